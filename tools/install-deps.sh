@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game, its tests and its generators need,
+# skipping the apt step when everything is already there. Uses sudo when not
+# run as root.
+set -euo pipefail
+
+packages=(cmake g++ pkg-config libsfml-dev libcurl4-openssl-dev libssl-dev libgl1-mesa-dri
+  xvfb xauth sox vorbis-tools libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  nlohmann-json3-dev hershey-fonts-data xdotool x11-utils clang)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

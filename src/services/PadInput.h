@@ -1,0 +1,93 @@
+#pragma once
+
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/System/Vector2.hpp>
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/Joystick.hpp>
+#include <SFML/Window/Keyboard.hpp>
+
+#include <array>
+
+// What Pad reads from the devices: the keyboard and the eight joystick slots.
+// Normally Pad samples SFML directly; a test can hand Pad one of these
+// instead (Pad::setDeviceState) and drive keys, buttons and axes frame by
+// frame without X devices.
+struct PadDeviceState {
+    struct Joystick {
+        bool connected = false;
+        unsigned vendorId = 0;
+        unsigned buttonCount = 0;
+        std::array<bool, sf::Joystick::ButtonCount> buttons{};
+        std::array<bool, sf::Joystick::AxisCount> hasAxis{};
+        std::array<float, sf::Joystick::AxisCount> axis{}; // -100..100
+    };
+    std::array<bool, sf::Keyboard::KeyCount> keys{};
+    std::array<Joystick, sf::Joystick::Count> joysticks{};
+};
+
+// The game's only input layer: the keyboard and at most one game pad merged
+// into directions, actions, buttons and edge queries. A class of static
+// functions; its state lives in PadInput.cpp. Pad::update must run once per
+// frame before anything reads input: edge queries compare the live held test
+// with the sample taken by the previous update. Held queries read the devices
+// when called.
+class Pad {
+public:
+    Pad() = delete;
+
+    // held queries
+    static bool keyLeft();
+    static bool keyRight();
+    static bool keyUp();
+    static bool keyDown();
+    static bool left();
+    static bool right();
+    static bool up();
+    static bool down();
+    static bool primary();
+    static bool secondary();
+    static bool buttonA();
+    static bool buttonB();
+    static bool buttonX();
+    static bool buttonY();
+    static bool lBumper();
+    static bool rBumper();
+    static bool rTrigger();
+    static bool lTrigger();
+    static bool cancelHeld();
+    static bool startHeld();
+
+    // analog and state
+    static float stickX(); // -1..1, 0 without a pad
+    static float stickY(); // -1..1, positive is down
+    static sf::Vector2f stick();
+    static bool connected();
+    static unsigned activeJoystick(); // 8 when none
+
+    // edge queries: held now, released at the previous update
+    static bool pressedUp();
+    static bool pressedDown();
+    static bool pressedLeft();
+    static bool pressedRight();
+    static bool pressedPrimary();
+    static bool pressedSecondary();
+    static bool pressedConfirm();
+    static bool pressedCancel();
+    static bool pressedStart();
+
+    // frame and events
+    static void update();
+    static bool handleEvent(const sf::Event& event);
+    static bool isCancelEvent(const sf::Event& event);
+    static bool isConfirmEvent(const sf::Event& event);
+
+    // hint texts
+    static const char* hintLine();
+    static const char* labels(const char* keyboard, const char* pad);
+
+    // Test seam: read devices from `state` instead of SFML (null restores
+    // SFML). The state is read live, so a test may change it between calls.
+    static void setDeviceState(const PadDeviceState* state);
+    // Test seam: forget the chosen pad and every edge sample, as at start-up.
+    static void resetForTest();
+};

@@ -97,11 +97,6 @@ void BackgroundMusic::playRandom() {
     const bool have1 = !tracks[1].empty();
     if (!have0 && !have1)
         return;
-    // Without an audio device a stream stops as soon as it starts, and
-    // reopening it every frame would flood standard error with the library's
-    // errors: stay silent.
-    if (!AudioOutput::available())
-        return;
     int index = 0;
     if (!have0) {
         index = 1;
@@ -130,19 +125,26 @@ void BackgroundMusic::playRandom() {
 void BackgroundMusic::update(float dt) {
     if (!haveTracks || !enabled)
         return;
+    // Without an audio device every call on the stream fails inside the
+    // library with a page of errors, and a started track stops at once, so
+    // it would be reopened every frame: the player keeps its books but leaves
+    // the stream alone.
+    const bool device = AudioOutput::available();
     if (fadeDuration > 0.f) {
         fadeRemaining -= dt;
         volume = std::clamp(std::max(fadeRemaining / fadeDuration, 0.f) * fadeStartVolume, 0.f, 100.f);
-        stream.setVolume(volume);
+        if (device)
+            stream.setVolume(volume);
         if (fadeRemaining <= 0.f) {
-            stream.stop();
+            if (device)
+                stream.stop();
             fadeRemaining = 0.f;
             fadeDuration = 0.f;
             volume = kVolume; // the next track applies it
         }
         return;
     }
-    if (stream.getStatus() == sf::SoundSource::Stopped)
+    if (device && stream.getStatus() == sf::SoundSource::Stopped)
         playRandom();
 }
 
@@ -158,7 +160,9 @@ void BackgroundMusic::stop() {
     fadeRemaining = 0.f;
 }
 
-bool BackgroundMusic::playing() const { return stream.getStatus() == sf::SoundSource::Playing; }
+bool BackgroundMusic::playing() const {
+    return AudioOutput::available() && stream.getStatus() == sf::SoundSource::Playing;
+}
 
 void BackgroundMusic::setVolume(float v) {
     volume = std::clamp(v, 0.f, 100.f);

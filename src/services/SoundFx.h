@@ -64,7 +64,7 @@ public:
 
     std::array<sf::SoundBuffer, kEffectCount> buffers; // one per Id
     std::array<sf::Sound, kVoiceCount> voices;         // the ring; a buffer is set on use
-    int nextVoice = 0;    // voice the next play uses, 0..15
-    bool enabled = true;  // effects allowed
-    bool ready = false;   // all eleven buffers were built and an audio device is there
+    int nextVoice = 0;                                 // voice the next play uses, 0..15
+    bool enabled = true;                               // effects allowed
+    bool ready = false; // all eleven buffers were built and an audio device is there
 };

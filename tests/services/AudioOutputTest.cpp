@@ -92,7 +92,7 @@ TEST(WaveCapture, PlayedEffectAndPlayingTrackReachTheOutput) {
         sf::sleep(sf::milliseconds(300)); // 0.0 .. 0.3 s: silence
         sfx.playLife();                   // 0.3 .. 0.65 s
         sf::sleep(sf::milliseconds(700));
-        music.update(1.f / 60.f);         // from about 1.0 s
+        music.update(1.f / 60.f); // from about 1.0 s
         ASSERT_TRUE(music.playing());
         runFrames(music, 1.2f);
     }
@@ -148,7 +148,8 @@ TEST(NoAudioDevice, GameRunsSilentWithoutFloodingStandardError) {
     }
     const std::string captured = GetCapturedStderr();
     EXPECT_EQ(musicLines(captured),
-              std::vector<std::string>{"Background music: could not find tracks for playlist (kart1.ogg / kart2.ogg)"});
+              std::vector<std::string>{
+                  "Background music: could not find tracks for playlist (kart1.ogg / kart2.ogg)"});
     // Ten seconds of play: the playlist change may cost the library one
     // report of its own, nothing per frame.
     std::size_t lines = 0;

@@ -196,9 +196,9 @@ TEST(SoundFx, PlaysOnARingOfSixteenVoices) {
 
     // Seventeen plays: voices 0..15, then voice 0 again with the seventeenth.
     const SoundFx::Id order[17] = {
-        SoundFx::Shoot, SoundFx::Missile, SoundFx::Explode, SoundFx::Powerup, SoundFx::Life,
-        SoundFx::Hit, SoundFx::Beam, SoundFx::Alien, SoundFx::Wave, SoundFx::Hyperspace,
-        SoundFx::Thud, SoundFx::Wave, SoundFx::Wave, SoundFx::Life, SoundFx::Life,
+        SoundFx::Shoot,   SoundFx::Missile,    SoundFx::Explode, SoundFx::Powerup, SoundFx::Life,
+        SoundFx::Hit,     SoundFx::Beam,       SoundFx::Alien,   SoundFx::Wave,    SoundFx::Hyperspace,
+        SoundFx::Thud,    SoundFx::Wave,       SoundFx::Wave,    SoundFx::Life,    SoundFx::Life,
         SoundFx::Explode, SoundFx::Hyperspace,
     };
     for (int k = 0; k < 17; ++k) {
@@ -217,13 +217,14 @@ TEST(SoundFx, PlaysOnARingOfSixteenVoices) {
 TEST(SoundFx, NamedPlayersPlayTheirOwnEffect) {
     SoundFx sfx;
     void (SoundFx::*const players[])() = {
-        &SoundFx::playShoot, &SoundFx::playMissile, &SoundFx::playExplode, &SoundFx::playPowerup,
-        &SoundFx::playLife, &SoundFx::playHit, &SoundFx::playBeam, &SoundFx::playAlien,
-        &SoundFx::playWave, &SoundFx::playHyperspace, &SoundFx::playThud,
+        &SoundFx::playShoot, &SoundFx::playMissile,    &SoundFx::playExplode, &SoundFx::playPowerup,
+        &SoundFx::playLife,  &SoundFx::playHit,        &SoundFx::playBeam,    &SoundFx::playAlien,
+        &SoundFx::playWave,  &SoundFx::playHyperspace, &SoundFx::playThud,
     };
     for (int id = 0; id < SoundFx::kEffectCount; ++id) {
         (sfx.*players[id])();
-        EXPECT_EQ(sfx.voices[static_cast<std::size_t>(id)].getBuffer(), &sfx.buffers[static_cast<std::size_t>(id)])
+        EXPECT_EQ(sfx.voices[static_cast<std::size_t>(id)].getBuffer(),
+                  &sfx.buffers[static_cast<std::size_t>(id)])
             << id;
     }
     EXPECT_EQ(sfx.nextVoice, 11);

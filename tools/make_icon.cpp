@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr unsigned kSize = 256;      // image width and height, pixels
-constexpr float kScale = 10.5f;      // image pixels per playfield pixel
-constexpr float kHeading = -45.f;    // degrees: nose up and to the right
+constexpr unsigned kSize = 256;        // image width and height, pixels
+constexpr float kScale = 10.5f;        // image pixels per playfield pixel
+constexpr float kHeading = -45.f;      // degrees: nose up and to the right
 const sf::Vector2f kShipPos(0.f, 0.f); // ship centre, playfield units
 
 sf::ConvexShape triangle(sf::Vector2f a, sf::Vector2f b, sf::Vector2f c) {
@@ -49,9 +49,10 @@ sf::CircleShape dot(sf::Vector2f centre, float radius, sf::Color fill) {
 // placed clear of the ship's diagonal.
 void drawBadge(sf::RenderTarget& target) {
     const float radius = (kSize / 2.f - 1.f) / kScale;
-    OrganicArt::drawGradBlob(target, kShipPos, radius, radius, 64, sf::Color(36, 48, 82), sf::Color(10, 14, 30),
-                             sf::Color(20, 28, 54), 0.f, 0.f);
-    const sf::Vector2f stars[] = {{-6.f, -6.f}, {-2.4f, -9.2f}, {-9.3f, -2.6f}, {6.2f, 6.f}, {9.4f, 2.2f}, {2.6f, 9.3f}};
+    OrganicArt::drawGradBlob(target, kShipPos, radius, radius, 64, sf::Color(36, 48, 82),
+                             sf::Color(10, 14, 30), sf::Color(20, 28, 54), 0.f, 0.f);
+    const sf::Vector2f stars[] = {{-6.f, -6.f}, {-2.4f, -9.2f}, {-9.3f, -2.6f},
+                                  {6.2f, 6.f},  {9.4f, 2.2f},   {2.6f, 9.3f}};
     for (const sf::Vector2f& star : stars)
         target.draw(dot(star, 0.32f, sf::Color(200, 215, 255, 170)));
 }

@@ -27,8 +27,8 @@ TEST(WindowIcon, ShowsTheShipOnADarkBadge) {
 
     expectNear(image, 128, 128, sf::Color(180, 230, 200), "hull");
     expectNear(image, 56, 200, sf::Color(255, 160, 60), "flame");
-    for (const sf::Vector2u corner : {sf::Vector2u(0, 0), sf::Vector2u(255, 0), sf::Vector2u(0, 255),
-                                      sf::Vector2u(255, 255)})
+    for (const sf::Vector2u corner :
+         {sf::Vector2u(0, 0), sf::Vector2u(255, 0), sf::Vector2u(0, 255), sf::Vector2u(255, 255)})
         EXPECT_EQ(image.getPixel(corner.x, corner.y).a, 0) << corner.x << ", " << corner.y;
     const sf::Color badge = image.getPixel(128, 20);
     EXPECT_EQ(badge.a, 255);

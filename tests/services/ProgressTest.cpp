@@ -14,19 +14,27 @@ namespace {
 
 const std::string kHeader = "# Kwazzors-tumbly \xE2\x80\x94 unlocked Virus minigames\n";
 
-std::string dataFolder(const TempHome& home) { return home.path() + "/.local/share/kwazzors-tumbly"; }
-std::string olderFile(const TempHome& home) { return home.path() + "/.local/share/pebble-skirmish/unlocks.cfg"; }
+std::string dataFolder(const TempHome& home) {
+    return home.path() + "/.local/share/kwazzors-tumbly";
+}
+std::string olderFile(const TempHome& home) {
+    return home.path() + "/.local/share/pebble-skirmish/unlocks.cfg";
+}
 
-PowerType type(int value) { return static_cast<PowerType>(value); }
+PowerType type(int value) {
+    return static_cast<PowerType>(value);
+}
 
-std::uint32_t bit(PowerType portal) { return 1u << (static_cast<int>(portal) - 11); }
+std::uint32_t bit(PowerType portal) {
+    return 1u << (static_cast<int>(portal) - 11);
+}
 
 } // namespace
 
 TEST(Progress, PortalTable) {
-    const std::vector<PowerType> expected = {PowerType::PlatformLeap, PowerType::SideShooter, PowerType::KartCup,
-                                             PowerType::PondOfLife,   PowerType::MoonDrop,    PowerType::CommandBase,
-                                             PowerType::PyramidHop};
+    const std::vector<PowerType> expected = {
+        PowerType::PlatformLeap, PowerType::SideShooter, PowerType::KartCup,   PowerType::PondOfLife,
+        PowerType::MoonDrop,     PowerType::CommandBase, PowerType::PyramidHop};
     EXPECT_EQ(Progress::allPortals(), expected);
 
     struct Case {
@@ -35,10 +43,18 @@ TEST(Progress, PortalTable) {
         const char* label;
     };
     const Case cases[] = {
-        {11, "platform", "Platform Leap"}, {12, "sideshoot", "Side Shooter"}, {13, "kart", "Kart Cup"},
-        {14, "evolve", "Pond of Life"},    {15, "moon", "Moon Drop"},         {16, "command", "Command Base"},
-        {17, "pyramid", "Pyramid Hop"},    {18, "unknown", "???"},            {10, "unknown", "???"},
-        {0, "unknown", "???"},             {-1, "unknown", "???"},            {1000, "unknown", "???"},
+        {11, "platform", "Platform Leap"},
+        {12, "sideshoot", "Side Shooter"},
+        {13, "kart", "Kart Cup"},
+        {14, "evolve", "Pond of Life"},
+        {15, "moon", "Moon Drop"},
+        {16, "command", "Command Base"},
+        {17, "pyramid", "Pyramid Hop"},
+        {18, "unknown", "???"},
+        {10, "unknown", "???"},
+        {0, "unknown", "???"},
+        {-1, "unknown", "???"},
+        {1000, "unknown", "???"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(Progress::shortId(type(c.value)), c.id) << c.value;
@@ -53,13 +69,20 @@ TEST(Progress, MatchesShortIdTable) {
         bool matches;
     };
     const Case cases[] = {
-        {PowerType::SideShooter, "sideshoot", true}, {PowerType::SideShooter, "rtype", true},
-        {PowerType::MoonDrop, "luna", true},         {PowerType::PyramidHop, "qhop", true},
-        {PowerType::PlatformLeap, "rtype", false},   {PowerType::MoonDrop, "qhop", false},
-        {PowerType::KartCup, "Kart", false},         {PowerType::KartCup, "kart ", false},
-        {PowerType::KartCup, "kart\r", false},       {PowerType::KartCup, "", false},
-        {PowerType::None, "unknown", true},          {PowerType::TwinGun, "unknown", true},
-        {PowerType::None, "", false},                {PowerType::PondOfLife, "unknown", false},
+        {PowerType::SideShooter, "sideshoot", true},
+        {PowerType::SideShooter, "rtype", true},
+        {PowerType::MoonDrop, "luna", true},
+        {PowerType::PyramidHop, "qhop", true},
+        {PowerType::PlatformLeap, "rtype", false},
+        {PowerType::MoonDrop, "qhop", false},
+        {PowerType::KartCup, "Kart", false},
+        {PowerType::KartCup, "kart ", false},
+        {PowerType::KartCup, "kart\r", false},
+        {PowerType::KartCup, "", false},
+        {PowerType::None, "unknown", true},
+        {PowerType::TwinGun, "unknown", true},
+        {PowerType::None, "", false},
+        {PowerType::PondOfLife, "unknown", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Progress::matchesShortId(c.portal, c.text), c.matches)
@@ -93,7 +116,8 @@ TEST(Progress, UnlockWritesExactBytesInPortalOrder) {
     EXPECT_EQ(folderEntries(dataFolder(home)), std::set<std::string>{"unlocks.cfg"});
 
     const Progress reread;
-    EXPECT_EQ(reread.unlockedBits, bit(PowerType::PlatformLeap) | bit(PowerType::KartCup) | bit(PowerType::PyramidHop));
+    EXPECT_EQ(reread.unlockedBits,
+              bit(PowerType::PlatformLeap) | bit(PowerType::KartCup) | bit(PowerType::PyramidHop));
 
     for (PowerType portal : Progress::allPortals())
         (void)progress.unlock(portal);
@@ -132,8 +156,8 @@ TEST(Progress, ReadingTable) {
     const Case cases[] = {
         {"empty file", "", 0},
         {"header only", kHeader, 0},
-        {"older ids", "luna\nrtype\nqhop\n", bit(PowerType::MoonDrop) | bit(PowerType::SideShooter) |
-                                                bit(PowerType::PyramidHop)},
+        {"older ids", "luna\nrtype\nqhop\n",
+         bit(PowerType::MoonDrop) | bit(PowerType::SideShooter) | bit(PowerType::PyramidHop)},
         {"last line without line feed", "kart\nevolve", bit(PowerType::KartCup) | bit(PowerType::PondOfLife)},
         {"carriage-return line ends", "# header\r\nmoon\r\nkart\r\n", 0},
         {"capital letter", "Moon\n", 0},
@@ -141,7 +165,8 @@ TEST(Progress, ReadingTable) {
         {"unknown", "unknown\n", 0},
         {"commented id", "#moon\n", 0},
         {"id and its older id, twice", "moon\nluna\nmoon\n", bit(PowerType::MoonDrop)},
-        {"every id among junk", "x\nplatform\nsideshoot\nkart\nevolve\nmoon\ncommand\npyramid\nmore\n\n", 0x7f},
+        {"every id among junk", "x\nplatform\nsideshoot\nkart\nevolve\nmoon\ncommand\npyramid\nmore\n\n",
+         0x7f},
         {"binary", std::string("\x00\xff\x01\x80", 4) + "kart" + std::string("\x00\xfe", 2), 0},
         {"id among binary lines", std::string("\x00\xff\n", 3) + "command\n" + std::string("\x00\x80", 2),
          bit(PowerType::CommandBase)},
@@ -183,7 +208,8 @@ TEST(Progress, OlderFolderIsReadButNeverWritten) {
     EXPECT_TRUE(progress.unlock(PowerType::KartCup));
     EXPECT_EQ(readFile(Progress::savePath()), kHeader + "kart\nmoon\n");
     EXPECT_EQ(readFile(olderFile(home)), older);
-    EXPECT_EQ(folderEntries(home.path() + "/.local/share/pebble-skirmish"), std::set<std::string>{"unlocks.cfg"});
+    EXPECT_EQ(folderEntries(home.path() + "/.local/share/pebble-skirmish"),
+              std::set<std::string>{"unlocks.cfg"});
 }
 
 TEST(Progress, CurrentFileWinsOverOlderFolder) {

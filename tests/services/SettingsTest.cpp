@@ -15,7 +15,9 @@ namespace {
 const std::string kWindowedBytes = "# Kwazzors-tumbly settings\nfullscreen=0\n";
 const std::string kFullscreenBytes = "# Kwazzors-tumbly settings\nfullscreen=1\n";
 
-std::string dataFolder(const TempHome& home) { return home.path() + "/.local/share/kwazzors-tumbly"; }
+std::string dataFolder(const TempHome& home) {
+    return home.path() + "/.local/share/kwazzors-tumbly";
+}
 
 // Opens HOME and the folders below it to other users, so that a child that
 // dropped root can reach the data folder.
@@ -96,8 +98,8 @@ TEST(Settings, ReadingTable) {
         {"comments and other keys only", "# fullscreen=0\nwindowed=1\nFULLSCREEN=0\n", true},
         {"commented key", "#fullscreen=0\n", true},
         {"binary", std::string("\x00\xff\x7f\x01", 4) + "fullscreen=0" + std::string("\x00\n\xfe", 3), true},
-        {"key line among binary lines", std::string("\x00\xff\n", 3) + "fullscreen=0\n" + std::string("\x00\x80", 2),
-         false},
+        {"key line among binary lines",
+         std::string("\x00\xff\n", 3) + "fullscreen=0\n" + std::string("\x00\x80", 2), false},
         {"huge line without line feed", huge, true},
         {"huge key value", "fullscreen=0" + huge + "\n", true},
         {"key after a huge line", huge + "\nfullscreen=0\n", false},

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <grp.h>
 #include <set>
 #include <string>
 #include <sys/resource.h>
@@ -81,7 +82,7 @@ inline int runInChild(const std::function<int()>& step, bool dropRoot, rlim_t fi
         return -1;
     if (pid == 0) {
         if (dropRoot && geteuid() == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0)
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
                 _exit(120);
         }
         if (fileSizeLimit > 0) {

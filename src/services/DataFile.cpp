@@ -50,6 +50,33 @@ int openTemporary(const std::string& path, std::string& tempPath) {
     return -1;
 }
 
+// Where the bytes for `path` belong: the file a symbolic link leads to, so
+// that replacing it keeps the link and updates what it points at, as writing
+// through the path would; the path itself when it names no existing file.
+std::string fileBehind(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
+// True when the file at `path` could be opened for writing in place, or does
+// not exist yet. A file the player made read-only, a folder or a device stands
+// in its place and is left alone, as an overwrite in place would leave it.
+// Non-blocking so that a named pipe without a reader cannot stall the game.
+bool writableOrMissing(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat info {};
+        const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        ::close(fd);
+        return regular;
+    }
+    return errno == ENOENT;
+}
+
 void syncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -116,7 +143,10 @@ bool DataFile::forEachLine(const std::string& path, const std::function<void(con
     return true;
 }
 
-bool DataFile::replaceWhole(const std::string& path, const std::string& bytes) {
+bool DataFile::replaceWhole(const std::string& requested, const std::string& bytes) {
+    const std::string path = fileBehind(requested);
+    if (!writableOrMissing(path))
+        return false;
     std::string tempPath;
     const int fd = openTemporary(path, tempPath);
     if (fd < 0)

@@ -74,6 +74,12 @@ TEST(DataFile, ReplaceWholeLeavesOnlyTheNewFile) {
     ASSERT_TRUE(DataFile::replaceWhole(path, ""));
     EXPECT_EQ(readFile(path), "");
     EXPECT_EQ(folderEntries(home.path()), std::set<std::string>{"data.cfg"});
+
+    // The replacement keeps the permission bits the player gave the file.
+    chmod(path.c_str(), 0600);
+    ASSERT_TRUE(DataFile::replaceWhole(path, "third\n"));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(DataFile, ReplaceWholeFailsIntoMissingFolder) {

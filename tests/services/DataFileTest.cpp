@@ -63,6 +63,16 @@ TEST(DataFile, MakeFoldersMakesEveryFolderOnTheWay) {
     EXPECT_FALSE(fileExists(cwd.path() + "/a/b/c/file.cfg"));
     DataFile::makeFolders("plain.cfg");
     EXPECT_EQ(folderEntries(cwd.path()), std::set<std::string>{"a"});
+
+    // A backslash separates too: "b" and then "b\\c" are made.
+    DataFile::makeFolders("b\\c/file.cfg");
+    EXPECT_TRUE(fs::is_directory(cwd.path() + "/b"));
+    EXPECT_TRUE(fs::is_directory(cwd.path() + "/b\\c"));
+
+    // A path from the root makes the folders below it.
+    DataFile::makeFolders(cwd.path() + "/d/e/file.cfg");
+    EXPECT_TRUE(fs::is_directory(cwd.path() + "/d/e"));
+    EXPECT_EQ(folderEntries(cwd.path()), (std::set<std::string>{"a", "b", "b\\c", "d"}));
 }
 
 TEST(DataFile, ReplaceWholeLeavesOnlyTheNewFile) {

@@ -111,9 +111,9 @@ TEST(DataFile, ReplaceWholeThroughSymbolicLinkKeepsTheLink) {
 }
 
 // Whatever stands at the path and could not be overwritten in place is left
-// as it is, with no temporary file beside it. Root ignores permission bits,
-// so the read-only case runs as an unprivileged user when the suite runs as
-// root.
+// as it is, with no temporary file beside it, even though the folder itself
+// is open to writing. Root ignores permission bits, so the read-only case runs
+// as an unprivileged user when the suite runs as root.
 TEST(DataFile, ReplaceWholeLeavesWhatCannotBeWrittenInPlace) {
     TempHome home;
     chmod(home.path().c_str(), 0777);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -52,6 +51,7 @@ struct Style {
     float density = 0.6f;  // chance of a note on a weak position
     float gate = 0.9f;     // share of the time to the next note that a note sounds
     float leap = 0.2f;     // chance of a skip instead of a step
+    float hop = 0.f;       // chance of an octave jump
     int low = -2;          // range in scale steps around the tonic
     int high = 9;
     unsigned avoid = 0;    // bit per scale degree the melody passes over on weak positions
@@ -184,52 +184,43 @@ public:
         for (std::size_t i = 0; i < rhythm.size(); ++i) {
             const int step = rhythm[i].first;
             const bool strong = step % 8 == 0;
+            int pitch = pitch_;
             if (strong) {
-                const int nearest = nearestChordTone(pitch_, chord, style_.low, style_.high);
-                if (rng_.chance(0.35f)) {
-                    const int other = nearestChordTone(pitch_ + (rng_.chance(0.5f) ? 2 : -2), chord, style_.low,
-                                                       style_.high);
-                    pitch_ = other;
-                } else {
-                    pitch_ = nearest;
-                }
+                // a chord tone: mostly the nearest, sometimes the next one up or down
+                if (rng_.chance(0.35f))
+                    pitch += rng_.chance(0.5f) ? 2 : -2;
             } else {
                 const float r = rng_.uniform();
                 if (rng_.chance(0.25f))
                     direction_ = -direction_;
-                if (r < style_.leap)
-                    pitch_ += direction_ * (2 + rng_.below(2));
+                if (rng_.chance(style_.hop))
+                    pitch += pitch + 7 <= style_.high ? 7 : -7;
+                else if (r < style_.leap)
+                    pitch += direction_ * (2 + rng_.below(2));
                 else if (r >= style_.leap + 0.12f) // otherwise the note repeats
-                    pitch_ += direction_;
-                if (style_.avoid & (1u << positiveMod(pitch_, 7)))
-                    pitch_ += direction_;
+                    pitch += direction_;
             }
-            if (pitch_ >= style_.high) {
-                pitch_ = style_.high;
-                direction_ = -1;
+            // a third note on the same pitch moves on instead
+            if (pitch == previous_ && repeats_ >= 1)
+                pitch += strong ? 2 * direction_ : direction_;
+            pitch = keepInRange(pitch);
+            if (!strong && (style_.avoid & (1u << positiveMod(pitch, 7))))
+                pitch = keepInRange(pitch + direction_);
+            if (strong) {
+                pitch = nearestChordTone(pitch, chord, style_.low, style_.high);
+                if (pitch == previous_ && repeats_ >= 1)
+                    pitch = nearestChordTone(keepInRange(pitch + 2 * direction_), chord, style_.low, style_.high);
             }
-            if (pitch_ <= style_.low) {
-                pitch_ = style_.low;
-                direction_ = 1;
-            }
-            const bool lastNote = i + 1 == rhythm.size();
-            if (lastNote && endOnRoot) {
-                pitch_ = nearestChordTone(pitch_, chord, style_.low, style_.high);
-                for (int d = 0; d < 4; ++d) {
-                    if (positiveMod(pitch_ + d - chord, 7) == 0) {
-                        pitch_ += d;
-                        break;
-                    }
-                    if (positiveMod(pitch_ - d - chord, 7) == 0) {
-                        pitch_ -= d;
-                        break;
-                    }
-                }
-            }
+            if (endOnRoot && i + 1 == rhythm.size())
+                pitch = nearestRoot(pitch, chord);
+            repeats_ = pitch == previous_ ? repeats_ + 1 : 0;
+            previous_ = pitch;
+            pitch_ = pitch;
+
             MelodyNote note;
             note.step = barIndex * kStepsPerBar + step;
             note.length = rhythm[i].second;
-            note.pitch = pitch_;
+            note.pitch = pitch;
             note.velocity = (strong ? 1.f : 0.82f) + rng_.range(-0.06f, 0.06f);
             notes.push_back(note);
         }
@@ -258,9 +249,35 @@ public:
     void setPitch(int pitch) { pitch_ = pitch; }
 
 private:
+    // clamps to the range and turns the melody back from its edges
+    int keepInRange(int pitch) {
+        if (pitch >= style_.high) {
+            direction_ = -1;
+            return style_.high;
+        }
+        if (pitch <= style_.low) {
+            direction_ = 1;
+            return style_.low;
+        }
+        return pitch;
+    }
+
+    // the chord root nearest to pitch inside the range
+    int nearestRoot(int pitch, int chord) const {
+        for (int distance = 0; distance < 7; ++distance) {
+            if (pitch - distance >= style_.low && positiveMod(pitch - distance - chord, 7) == 0)
+                return pitch - distance;
+            if (pitch + distance <= style_.high && positiveMod(pitch + distance - chord, 7) == 0)
+                return pitch + distance;
+        }
+        return pitch;
+    }
+
     Rng& rng_;
     const Style& style_;
     int pitch_ = 2;
+    int previous_ = -100; // pitch of the note before, none yet
+    int repeats_ = 0;     // notes in a row on that pitch, after the first
     int direction_ = 1;
 };
 
@@ -927,6 +944,7 @@ Style platformStyle(int variant) {
     if (variant == 0) {
         s.bpm = 150.0;
         s.root = 72; // C major
+        s.high = 7;
         s.scale = kMajor;
         s.progressionA = {0, 5, 3, 4};
         s.progressionB = {3, 4, 2, 5};
@@ -1313,6 +1331,7 @@ Style qbertStyle(int variant) {
     s.density = 0.65f;
     s.gate = 0.45f;
     s.leap = 0.45f;
+    s.hop = 0.22f;
     s.low = -3;
     s.high = 9;
     s.crash = false;

@@ -196,7 +196,7 @@ private:
 
 float softLimit(float x) {
     constexpr float kKnee = 0.6f;
-    constexpr float kRoom = 0.33f; // the output never exceeds kKnee + kRoom
+    constexpr float kRoom = 0.28f; // the output never exceeds kKnee + kRoom
     const float a = std::fabs(x);
     if (a <= kKnee)
         return x;
@@ -388,7 +388,15 @@ void renderNote(Mix& mix, const Patch& patch, double startSeconds, double length
         // filter: one coefficient set per stride, the same settings on both sides
         if (s % kFilterStride == 0) {
             const float sweep = std::exp(-t / std::max(patch.filterDecay, 0.001f));
-            filterLeft.set((patch.cutoff + patch.cutoffEnv * sweep) * keyScale, patch.resonance);
+            float cutoff = (patch.cutoff + patch.cutoffEnv * sweep) * keyScale;
+            if (patch.sweepDepth > 0.f) {
+                // the phase runs on track time, so consecutive notes continue one slow movement
+                const double at = startSeconds + static_cast<double>(t);
+                const double turn = at * static_cast<double>(patch.sweepRate);
+                const float wave = std::sin(kTwoPi * static_cast<float>(turn - std::floor(turn)));
+                cutoff *= std::pow(2.f, patch.sweepDepth * wave);
+            }
+            filterLeft.set(cutoff, patch.resonance);
             filterRight.copyCoefficients(filterLeft);
         }
         const float amp = env * velocity * patch.gain;

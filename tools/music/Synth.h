@@ -42,6 +42,8 @@ struct Patch {
     float filterDecay = 0.2f;
     float keyTrack = 0.f;   // cutoff multiplier per octave above A4
     float resonance = 0.1f; // 0..1
+    float sweepDepth = 0.f; // octaves the cutoff swings by, over the whole track
+    float sweepRate = 0.1f; // Hz of that swing
     float vibratoDepth = 0.f; // semitones
     float vibratoRate = 5.f;  // Hz
     float vibratoDelay = 0.25f;

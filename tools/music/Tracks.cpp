@@ -55,6 +55,7 @@ struct Style {
     int low = -2;          // range in scale steps around the tonic
     int high = 9;
     unsigned avoid = 0;    // bit per scale degree the melody passes over on weak positions
+    bool harmony = true;   // repeats of the main tune add a voice a third below
 
     // accompaniment
     Patch bass;
@@ -333,9 +334,9 @@ std::vector<Section> arrange(const Style& style) {
     }
     if (middle > 0)
         sections.push_back({SectionKind::ShortA, 4});
-    // never close on the quiet section
+    // the quiet section never comes last: the tune returns after it
     if (sections.back().kind == SectionKind::Break)
-        sections.back().kind = SectionKind::A;
+        std::swap(sections[sections.size() - 1], sections[sections.size() - 2]);
     sections.push_back({SectionKind::Outro, 4});
     return sections;
 }
@@ -471,14 +472,18 @@ struct Composer {
         }
     }
 
-    void melody(double sectionBeat, const std::vector<MelodyNote>& tune, int firstBar, int bars, float velocity) {
+    // the tune's bars firstBar.. from sectionBeat on; with harmony a softer voice a third below joins it
+    void melody(double sectionBeat, const std::vector<MelodyNote>& tune, int firstBar, int bars, float velocity,
+                bool harmony) {
         for (const MelodyNote& n : tune) {
             const int bar = n.step / kStepsPerBar;
             if (bar < firstBar || bar >= firstBar + bars)
                 continue;
             const double start = sectionBeat + (n.step - firstBar * kStepsPerBar) * 0.25;
-            note(start, n.length * 0.25 * style.gate, scaleToMidi(style, n.pitch, 0), n.velocity * velocity,
-                 Part::Lead);
+            const double length = n.length * 0.25 * style.gate;
+            note(start, length, scaleToMidi(style, n.pitch, 0), n.velocity * velocity, Part::Lead);
+            if (harmony)
+                note(start, length, scaleToMidi(style, n.pitch - 2, 0), n.velocity * velocity * 0.45f, Part::Lead);
         }
     }
 
@@ -489,6 +494,7 @@ struct Composer {
         const std::vector<DrumLine>& grooveB = style.grooveB.empty() ? style.groove : style.grooveB;
 
         double beat = 0.0;
+        int aSections = 0;
         for (std::size_t s = 0; s < sections.size(); ++s) {
             const Section& section = sections[s];
             const bool lastSection = s + 1 == sections.size();
@@ -543,17 +549,19 @@ struct Composer {
             }
             switch (section.kind) {
             case SectionKind::A:
-                melody(beat, tuneA, 0, 8, 1.f);
+                // from its second time on the main tune is played in thirds
+                melody(beat, tuneA, 0, 8, 1.f, aSections > 0 && style.harmony);
+                ++aSections;
                 break;
             case SectionKind::ShortA:
-                melody(beat, tuneA, 4, 4, 1.f);
+                melody(beat, tuneA, 4, 4, 1.f, style.harmony);
                 break;
             case SectionKind::B:
-                melody(beat, tuneB, 0, 8, 1.f);
+                melody(beat, tuneB, 0, 8, 1.f, false);
                 break;
             case SectionKind::Break:
                 // the B tune's answer, softly, over the held chords
-                melody(beat + 16.0, tuneB, 4, 4, 0.6f);
+                melody(beat + 16.0, tuneB, 4, 4, 0.6f, false);
                 break;
             case SectionKind::Outro: {
                 // the tonic chord held to the end, the tune closing on the tonic
@@ -810,6 +818,8 @@ Style introStyle(int variant) {
     s.pad = warmPad();
     s.pad.gain = 0.09f;
     s.pad.cutoff = 1600.f;
+    s.pad.sweepDepth = 0.8f;
+    s.pad.sweepRate = 0.05f;
     s.bass = subBass();
     s.bass.release = 0.8f;
     s.bassSteps = "R-------F-------";
@@ -1118,6 +1128,8 @@ Style evolutionStyle(int variant) {
     s.pad.cutoff = 1800.f;
     s.pad.gain = 0.11f;
     s.pad.attack = 1.2f;
+    s.pad.sweepDepth = 1.f;
+    s.pad.sweepRate = 0.18f;
     s.arp = bell();
     s.arp.gain = 0.08f;
     s.arp.pan = 0.4f;
@@ -1190,6 +1202,8 @@ Style lunaStyle(int variant) {
     s.pad = warmPad();
     s.pad.cutoff = 650.f;
     s.pad.attack = 1.6f;
+    s.pad.sweepDepth = 0.9f;
+    s.pad.sweepRate = 0.07f;
     s.pad.gain = 0.09f;
     s.pad.reverb = 0.7f;
     s.padExtra = 8;
@@ -1198,6 +1212,7 @@ Style lunaStyle(int variant) {
     s.arp.gain = 0.07f;
     s.arp.delay = 0.6f;
     s.arpOctave = 2;
+    s.harmony = false;
     s.grid = 4;
     s.density = 0.25f;
     s.gate = 1.f;

@@ -15,11 +15,10 @@ namespace {
 
 // The files the music player looks for, two per playlist.
 const std::vector<std::string> kPlayerFiles{
-    "tobblinquorp1.ogg", "tobblinquorp2.ogg", "backgroundsong.ogg", "backgroundsong2.ogg",
-    "platform1.ogg",     "platform2.ogg",     "sideshooter1.ogg",   "sideshooter2.ogg",
-    "kart1.ogg",         "kart2.ogg",         "evolution1.ogg",     "evolution2.ogg",
-    "luna1.ogg",         "luna2.ogg",         "command1.ogg",       "command2.ogg",
-    "qbert1.ogg",        "qbert2.ogg",
+    "tobblinquorp1.ogg", "tobblinquorp2.ogg", "backgroundsong.ogg", "backgroundsong2.ogg", "platform1.ogg",
+    "platform2.ogg",     "sideshooter1.ogg",  "sideshooter2.ogg",   "kart1.ogg",           "kart2.ogg",
+    "evolution1.ogg",    "evolution2.ogg",    "luna1.ogg",          "luna2.ogg",           "command1.ogg",
+    "command2.ogg",      "qbert1.ogg",        "qbert2.ogg",
 };
 
 std::uint32_t le(const std::string& bytes, std::size_t at, int count) {
@@ -84,8 +83,8 @@ TEST(MusicTracks, WavFileHeaderMatchesTheSamples) {
     EXPECT_EQ(le(bytes, 22, 2), 2u);     // channels
     EXPECT_EQ(le(bytes, 24, 4), 22050u); // frames per second
     EXPECT_EQ(le(bytes, 28, 4), 22050u * 4u);
-    EXPECT_EQ(le(bytes, 32, 2), 4u);     // bytes per frame
-    EXPECT_EQ(le(bytes, 34, 2), 16u);    // bits per sample
+    EXPECT_EQ(le(bytes, 32, 2), 4u);  // bytes per frame
+    EXPECT_EQ(le(bytes, 34, 2), 16u); // bits per sample
     EXPECT_EQ(bytes.substr(36, 4), "data");
     EXPECT_EQ(le(bytes, 40, 4), 12u);
     for (std::size_t i = 0; i < samples.size(); ++i)

@@ -11,10 +11,12 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 2.f * kPi;
 constexpr float kSr = static_cast<float>(kSampleRate);
-constexpr int kFilterStride = 16; // samples between filter coefficient updates
+constexpr int kFilterStride = 16;   // samples between filter coefficient updates
 constexpr float kDrumLevel = 0.35f; // drums against the pitched instruments
 
-float midiToHz(float note) { return 440.f * std::pow(2.f, (note - 69.f) / 12.f); }
+float midiToHz(float note) {
+    return 440.f * std::pow(2.f, (note - 69.f) / 12.f);
+}
 
 // Correction that removes the aliasing step of a saw or pulse edge.
 float polyBlep(float t, float dt) {
@@ -105,9 +107,13 @@ struct Svf {
     }
 };
 
-float noiseSample(Rng& rng) { return rng.uniform() * 2.f - 1.f; }
+float noiseSample(Rng& rng) {
+    return rng.uniform() * 2.f - 1.f;
+}
 
-std::size_t toFrame(double seconds) { return static_cast<std::size_t>(std::max(0.0, seconds) * kSampleRate); }
+std::size_t toFrame(double seconds) {
+    return static_cast<std::size_t>(std::max(0.0, seconds) * kSampleRate);
+}
 
 // Freeverb-style room: eight damped combs into four allpasses per side.
 class Reverb {
@@ -213,13 +219,21 @@ std::uint32_t Rng::next() {
     return static_cast<std::uint32_t>((state * 0x2545F4914F6CDD1Dull) >> 32);
 }
 
-float Rng::uniform() { return static_cast<float>(next() >> 8) / 16777216.f; }
+float Rng::uniform() {
+    return static_cast<float>(next() >> 8) / 16777216.f;
+}
 
-float Rng::range(float a, float b) { return a + (b - a) * uniform(); }
+float Rng::range(float a, float b) {
+    return a + (b - a) * uniform();
+}
 
-int Rng::below(int n) { return n <= 1 ? 0 : static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+int Rng::below(int n) {
+    return n <= 1 ? 0 : static_cast<int>(next() % static_cast<std::uint32_t>(n));
+}
 
-bool Rng::chance(float p) { return uniform() < p; }
+bool Rng::chance(float p) {
+    return uniform() < p;
+}
 
 Mix::Mix(std::size_t frames) {
     for (StereoBuffer* b : {&dry, &reverbSend, &delaySend}) {
@@ -272,7 +286,8 @@ float Mix::activeRms() const {
         const std::size_t end = std::min(frames(), start + kBlock);
         double block = 0.0;
         for (std::size_t i = start; i < end; ++i)
-            block += static_cast<double>(dry.left[i]) * dry.left[i] + static_cast<double>(dry.right[i]) * dry.right[i];
+            block += static_cast<double>(dry.left[i]) * dry.left[i] +
+                     static_cast<double>(dry.right[i]) * dry.right[i];
         if (block / static_cast<double>(2 * (end - start)) > kSilent) {
             sum += block;
             counted += 2 * (end - start);
@@ -301,7 +316,8 @@ void renderNote(Mix& mix, const Patch& patch, double startSeconds, double length
     for (int v = 0; v < n; ++v) {
         const float spread = n == 1 ? 0.f : static_cast<float>(v) / static_cast<float>(n - 1) * 2.f - 1.f;
         ratio[static_cast<std::size_t>(v)] = std::pow(2.f, spread * patch.detune * 0.5f / 1200.f);
-        phase[static_cast<std::size_t>(v)] = static_cast<float>(v) * 0.37f - std::floor(static_cast<float>(v) * 0.37f);
+        phase[static_cast<std::size_t>(v)] =
+            static_cast<float>(v) * 0.37f - std::floor(static_cast<float>(v) * 0.37f);
         const float angle = std::clamp(angleBase + spread * patch.width * 0.25f * kPi, 0.f, 0.5f * kPi);
         panLeft[static_cast<std::size_t>(v)] = std::cos(angle);
         panRight[static_cast<std::size_t>(v)] = std::sin(angle);
@@ -352,7 +368,8 @@ void renderNote(Mix& mix, const Patch& patch, double startSeconds, double length
         float left = 0.f;
         float right = 0.f;
         if (patch.wave == Wave::Fm) {
-            const float index = patch.fmFloor + (patch.fmIndex - patch.fmFloor) * std::exp(-t / patch.fmDecay);
+            const float index =
+                patch.fmFloor + (patch.fmIndex - patch.fmFloor) * std::exp(-t / patch.fmDecay);
             modPhase += hz * patch.fmRatio / kSr;
             modPhase -= std::floor(modPhase);
             const float mod = index * std::sin(kTwoPi * modPhase);
@@ -411,21 +428,69 @@ void renderDrum(Mix& mix, Drum drum, double startSeconds, float velocity, float 
     float reverb = 0.1f;
     float delay = 0.f;
     switch (drum) {
-    case Drum::Kick: length = 0.5f; reverb = 0.03f; break;
-    case Drum::Snare: length = 0.35f; reverb = 0.22f; break;
-    case Drum::ClosedHat: length = 0.09f; reverb = 0.08f; break;
-    case Drum::OpenHat: length = 0.6f; reverb = 0.12f; break;
-    case Drum::Clap: length = 0.4f; reverb = 0.3f; break;
-    case Drum::Tom: length = 0.6f; reverb = 0.25f; break;
-    case Drum::Timpani: length = 2.2f; reverb = 0.45f; break;
-    case Drum::Crash: length = 2.8f; reverb = 0.3f; break;
-    case Drum::Shaker: length = 0.12f; reverb = 0.15f; break;
-    case Drum::Block: length = 0.12f; reverb = 0.2f; delay = 0.15f; break;
-    case Drum::Bubble: length = 0.16f; reverb = 0.4f; delay = 0.4f; break;
-    case Drum::Boing: length = 0.32f; reverb = 0.2f; delay = 0.1f; break;
-    case Drum::Rim: length = 0.06f; reverb = 0.3f; break;
-    case Drum::ChipSnare: length = 0.18f; reverb = 0.1f; break;
-    case Drum::ChipHat: length = 0.05f; reverb = 0.05f; break;
+    case Drum::Kick:
+        length = 0.5f;
+        reverb = 0.03f;
+        break;
+    case Drum::Snare:
+        length = 0.35f;
+        reverb = 0.22f;
+        break;
+    case Drum::ClosedHat:
+        length = 0.09f;
+        reverb = 0.08f;
+        break;
+    case Drum::OpenHat:
+        length = 0.6f;
+        reverb = 0.12f;
+        break;
+    case Drum::Clap:
+        length = 0.4f;
+        reverb = 0.3f;
+        break;
+    case Drum::Tom:
+        length = 0.6f;
+        reverb = 0.25f;
+        break;
+    case Drum::Timpani:
+        length = 2.2f;
+        reverb = 0.45f;
+        break;
+    case Drum::Crash:
+        length = 2.8f;
+        reverb = 0.3f;
+        break;
+    case Drum::Shaker:
+        length = 0.12f;
+        reverb = 0.15f;
+        break;
+    case Drum::Block:
+        length = 0.12f;
+        reverb = 0.2f;
+        delay = 0.15f;
+        break;
+    case Drum::Bubble:
+        length = 0.16f;
+        reverb = 0.4f;
+        delay = 0.4f;
+        break;
+    case Drum::Boing:
+        length = 0.32f;
+        reverb = 0.2f;
+        delay = 0.1f;
+        break;
+    case Drum::Rim:
+        length = 0.06f;
+        reverb = 0.3f;
+        break;
+    case Drum::ChipSnare:
+        length = 0.18f;
+        reverb = 0.1f;
+        break;
+    case Drum::ChipHat:
+        length = 0.05f;
+        reverb = 0.05f;
+        break;
     }
     const std::size_t count = toFrame(length);
     Svf filter;
@@ -434,16 +499,36 @@ void renderDrum(Mix& mix, Drum drum, double startSeconds, float velocity, float 
     float phase2 = 0.f;
     float held = 0.f; // sample-and-hold noise for the chip drums
     switch (drum) {
-    case Drum::Snare: filter.set(1800.f, 0.2f); break;
-    case Drum::ClosedHat: filter.set(7500.f, 0.3f); break;
-    case Drum::OpenHat: filter.set(6500.f, 0.3f); break;
-    case Drum::Clap: filter.set(1300.f, 0.5f); break;
-    case Drum::Crash: filter.set(4200.f, 0.1f); filter2.set(9000.f, 0.4f); break;
-    case Drum::Shaker: filter.set(5500.f, 0.4f); break;
-    case Drum::Rim: filter.set(2200.f, 0.7f); break;
-    case Drum::Timpani: filter.set(400.f, 0.2f); break;
-    case Drum::Block: filter.set(tune * 2.f, 0.8f); break;
-    default: break;
+    case Drum::Snare:
+        filter.set(1800.f, 0.2f);
+        break;
+    case Drum::ClosedHat:
+        filter.set(7500.f, 0.3f);
+        break;
+    case Drum::OpenHat:
+        filter.set(6500.f, 0.3f);
+        break;
+    case Drum::Clap:
+        filter.set(1300.f, 0.5f);
+        break;
+    case Drum::Crash:
+        filter.set(4200.f, 0.1f);
+        filter2.set(9000.f, 0.4f);
+        break;
+    case Drum::Shaker:
+        filter.set(5500.f, 0.4f);
+        break;
+    case Drum::Rim:
+        filter.set(2200.f, 0.7f);
+        break;
+    case Drum::Timpani:
+        filter.set(400.f, 0.2f);
+        break;
+    case Drum::Block:
+        filter.set(tune * 2.f, 0.8f);
+        break;
+    default:
+        break;
     }
 
     for (std::size_t s = 0; s < count; ++s) {
@@ -543,8 +628,8 @@ void renderDrum(Mix& mix, Drum drum, double startSeconds, float velocity, float 
                 held = noiseSample(noise);
             }
             phase += 220.f * tune * std::exp(-t / 0.02f) / kSr;
-            x = held * std::exp(-t / 0.06f) * 0.6f + (phase - std::floor(phase) < 0.5f ? 0.3f : -0.3f) *
-                                                         std::exp(-t / 0.02f);
+            x = held * std::exp(-t / 0.06f) * 0.6f +
+                (phase - std::floor(phase) < 0.5f ? 0.3f : -0.3f) * std::exp(-t / 0.02f);
             break;
         }
         case Drum::ChipHat:

@@ -40,23 +40,23 @@ struct Patch {
     float cutoff = 18000.f; // Hz, low-pass base
     float cutoffEnv = 0.f;  // Hz added at the note start, fading with filterDecay
     float filterDecay = 0.2f;
-    float keyTrack = 0.f;   // cutoff multiplier per octave above A4
-    float resonance = 0.1f; // 0..1
-    float sweepDepth = 0.f; // octaves the cutoff swings by, over the whole track
-    float sweepRate = 0.1f; // Hz of that swing
+    float keyTrack = 0.f;     // cutoff multiplier per octave above A4
+    float resonance = 0.1f;   // 0..1
+    float sweepDepth = 0.f;   // octaves the cutoff swings by, over the whole track
+    float sweepRate = 0.1f;   // Hz of that swing
     float vibratoDepth = 0.f; // semitones
     float vibratoRate = 5.f;  // Hz
     float vibratoDelay = 0.25f;
-    float pitchDrop = 0.f;    // semitones above (or below, when negative) the note at its start
-    float pitchTime = 0.02f;  // s, time constant of that slide
-    float fmRatio = 2.f;      // modulator frequency / carrier frequency
-    float fmIndex = 0.f;      // modulation index at the note start
-    float fmFloor = 0.f;      // modulation index the start value decays to
-    float fmDecay = 0.3f;     // s
+    float pitchDrop = 0.f;   // semitones above (or below, when negative) the note at its start
+    float pitchTime = 0.02f; // s, time constant of that slide
+    float fmRatio = 2.f;     // modulator frequency / carrier frequency
+    float fmIndex = 0.f;     // modulation index at the note start
+    float fmFloor = 0.f;     // modulation index the start value decays to
+    float fmDecay = 0.3f;    // s
     float gain = 0.3f;
-    float pan = 0.f;          // -1 left .. 1 right
-    float reverb = 0.2f;      // send level
-    float delay = 0.f;        // send level
+    float pan = 0.f;     // -1 left .. 1 right
+    float reverb = 0.2f; // send level
+    float delay = 0.f;   // send level
 };
 
 enum class Drum : int {
@@ -107,13 +107,13 @@ void renderNote(Mix& mix, const Patch& patch, double startSeconds, double length
 void renderDrum(Mix& mix, Drum drum, double startSeconds, float velocity, float tune, float pan, Rng& noise);
 
 struct MasterSettings {
-    float reverbRoom = 0.8f;   // 0..1, size of the room
-    float reverbDamp = 0.4f;   // 0..1, high-frequency loss in the room
+    float reverbRoom = 0.8f; // 0..1, size of the room
+    float reverbDamp = 0.4f; // 0..1, high-frequency loss in the room
     float reverbWet = 0.3f;
     float delaySeconds = 0.375f;
     float delayFeedback = 0.35f;
     float delayWet = 0.35f;
-    float targetRms = 0.14f;   // loudness the mix is brought to before limiting
+    float targetRms = 0.14f;     // loudness the mix is brought to before limiting
     float fadeOutSeconds = 1.5f; // linear fade at the very end
 };
 

@@ -21,7 +21,7 @@ constexpr Scale kPhrygian{0, 1, 3, 5, 7, 8, 10};
 constexpr Scale kLydian{0, 2, 4, 6, 7, 9, 11};
 constexpr Scale kHarmonicMinor{0, 2, 3, 5, 7, 8, 11};
 
-constexpr int kStepsPerBar = 16; // sixteenth notes in a 4/4 bar
+constexpr int kStepsPerBar = 16;     // sixteenth notes in a 4/4 bar
 constexpr double kTailSeconds = 3.0; // room for the last chord and the reverb to ring out
 constexpr float kPartRms = 0.1f;     // loudness of a part at level 1 before the master stage
 
@@ -47,15 +47,15 @@ struct Style {
 
     // melody
     Patch lead;
-    int grid = 2;          // sixteenths between possible note starts
-    float density = 0.6f;  // chance of a note on a weak position
-    float gate = 0.9f;     // share of the time to the next note that a note sounds
-    float leap = 0.2f;     // chance of a skip instead of a step
-    float hop = 0.f;       // chance of an octave jump
-    int low = -2;          // range in scale steps around the tonic
+    int grid = 2;         // sixteenths between possible note starts
+    float density = 0.6f; // chance of a note on a weak position
+    float gate = 0.9f;    // share of the time to the next note that a note sounds
+    float leap = 0.2f;    // chance of a skip instead of a step
+    float hop = 0.f;      // chance of an octave jump
+    int low = -2;         // range in scale steps around the tonic
     int high = 9;
-    unsigned avoid = 0;    // bit per scale degree the melody passes over on weak positions
-    bool harmony = true;   // repeats of the main tune add a voice a third below
+    unsigned avoid = 0;  // bit per scale degree the melody passes over on weak positions
+    bool harmony = true; // repeats of the main tune add a voice a third below
 
     // accompaniment
     Patch bass;
@@ -65,10 +65,10 @@ struct Style {
     Patch pad;
     bool hasPad = true;
     int padOctave = -1;
-    int padExtra = 0;       // scale steps above the root of one more chord note (0 = none)
+    int padExtra = 0; // scale steps above the root of one more chord note (0 = none)
     Patch arp;
-    std::string arpSteps;   // 0 root, 1 third, 2 fifth, 3 octave, 4 tenth, '.' rest; empty = no arpeggio
-    std::string arpStepsB;  // in B sections; empty = the same
+    std::string arpSteps;  // 0 root, 1 third, 2 fifth, 3 octave, 4 tenth, '.' rest; empty = no arpeggio
+    std::string arpStepsB; // in B sections; empty = the same
     int arpOctave = 0;
     float arpGate = 0.6f;
 
@@ -79,7 +79,7 @@ struct Style {
     Drum fillDrum = Drum::Snare;
     bool fills = true;
     bool crash = true;
-    float bubbles = 0.f;    // water drops per bar
+    float bubbles = 0.f; // water drops per bar
     // loudness of lead, bass, pad, arpeggio and drums against each other where they play
     std::array<float, 5> levels{1.f, 0.8f, 0.4f, 0.3f, 0.9f};
     MasterSettings master;
@@ -117,8 +117,12 @@ struct MelodyNote {
     float velocity = 1.f;
 };
 
-int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int positiveMod(int a, int b) { return a - floorDiv(a, b) * b; }
+int floorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+int positiveMod(int a, int b) {
+    return a - floorDiv(a, b) * b;
+}
 
 float scaleToMidi(const Style& style, int steps, int octave) {
     const int degree = positiveMod(steps, 7);
@@ -210,7 +214,8 @@ public:
             if (strong) {
                 pitch = nearestChordTone(pitch, chord, style_.low, style_.high);
                 if (pitch == previous_ && repeats_ >= 1)
-                    pitch = nearestChordTone(keepInRange(pitch + 2 * direction_), chord, style_.low, style_.high);
+                    pitch =
+                        nearestChordTone(keepInRange(pitch + 2 * direction_), chord, style_.low, style_.high);
             }
             if (endOnRoot && i + 1 == rhythm.size())
                 pitch = nearestRoot(pitch, chord);
@@ -323,7 +328,7 @@ std::vector<Section> arrange(const Style& style) {
 
     std::vector<Section> sections;
     sections.push_back({SectionKind::Intro, 4});
-    static constexpr std::array<SectionKind, 6> kCycle{SectionKind::A, SectionKind::B, SectionKind::A,
+    static constexpr std::array<SectionKind, 6> kCycle{SectionKind::A,     SectionKind::B, SectionKind::A,
                                                        SectionKind::Break, SectionKind::B, SectionKind::A};
     int middle = bars - 8;
     std::size_t next = 0;
@@ -383,12 +388,23 @@ struct Composer {
             const char c = steps[static_cast<std::size_t>(i)];
             int pitch = 0;
             switch (c) {
-            case 'R': pitch = root; break;
-            case 'F': pitch = root + 4; break;
-            case 'T': pitch = root + 2; break;
-            case 'O': pitch = root + 7; break;
-            case 'A': pitch = next + (next >= root ? -1 : 1); break;
-            default: continue;
+            case 'R':
+                pitch = root;
+                break;
+            case 'F':
+                pitch = root + 4;
+                break;
+            case 'T':
+                pitch = root + 2;
+                break;
+            case 'O':
+                pitch = root + 7;
+                break;
+            case 'A':
+                pitch = next + (next >= root ? -1 : 1);
+                break;
+            default:
+                continue;
             }
             int held = 1;
             while (i + held < kStepsPerBar && i + held < static_cast<int>(steps.size()) &&
@@ -396,7 +412,8 @@ struct Composer {
                 ++held;
             const double length = held > 1 ? held * 0.25 : 0.25 * style.bassGate;
             const float velocity = (i % 4 == 0 ? 1.f : 0.85f) + rng.range(-0.05f, 0.05f);
-            note(barBeat + i * 0.25, length, scaleToMidi(style, pitch, style.bassOctave), velocity, Part::Bass);
+            note(barBeat + i * 0.25, length, scaleToMidi(style, pitch, style.bassOctave), velocity,
+                 Part::Bass);
         }
     }
 
@@ -423,7 +440,8 @@ struct Composer {
                 continue;
             const int tone = chord + kTones[static_cast<std::size_t>(c - '0')];
             const float v = velocity * ((i % 4 == 0 ? 1.f : 0.8f) + rng.range(-0.05f, 0.05f));
-            note(barBeat + i * 0.25, 0.25 * style.arpGate, scaleToMidi(style, tone, style.arpOctave), v, Part::Arp);
+            note(barBeat + i * 0.25, 0.25 * style.arpGate, scaleToMidi(style, tone, style.arpOctave), v,
+                 Part::Arp);
         }
     }
 
@@ -462,7 +480,8 @@ struct Composer {
     void bubbles(double barBeat) {
         if (style.bubbles <= 0.f)
             return;
-        const int count = static_cast<int>(style.bubbles) + (rng.chance(style.bubbles - std::floor(style.bubbles)) ? 1 : 0);
+        const int count =
+            static_cast<int>(style.bubbles) + (rng.chance(style.bubbles - std::floor(style.bubbles)) ? 1 : 0);
         for (int i = 0; i < count; ++i) {
             const int step = rng.below(kStepsPerBar);
             const float tune = rng.range(350.f, 1300.f);
@@ -473,8 +492,8 @@ struct Composer {
     }
 
     // the tune's bars firstBar.. from sectionBeat on; with harmony a softer voice a third below joins it
-    void melody(double sectionBeat, const std::vector<MelodyNote>& tune, int firstBar, int bars, float velocity,
-                bool harmony) {
+    void melody(double sectionBeat, const std::vector<MelodyNote>& tune, int firstBar, int bars,
+                float velocity, bool harmony) {
         for (const MelodyNote& n : tune) {
             const int bar = n.step / kStepsPerBar;
             if (bar < firstBar || bar >= firstBar + bars)
@@ -483,7 +502,8 @@ struct Composer {
             const double length = n.length * 0.25 * style.gate;
             note(start, length, scaleToMidi(style, n.pitch, 0), n.velocity * velocity, Part::Lead);
             if (harmony)
-                note(start, length, scaleToMidi(style, n.pitch - 2, 0), n.velocity * velocity * 0.45f, Part::Lead);
+                note(start, length, scaleToMidi(style, n.pitch - 2, 0), n.velocity * velocity * 0.45f,
+                     Part::Lead);
         }
     }
 
@@ -597,10 +617,14 @@ double beatToSeconds(const Style& style, double beat) {
 
 const Patch& patchFor(const Style& style, Part part) {
     switch (part) {
-    case Part::Lead: return style.lead;
-    case Part::Bass: return style.bass;
-    case Part::Pad: return style.pad;
-    case Part::Arp: return style.arp;
+    case Part::Lead:
+        return style.lead;
+    case Part::Bass:
+        return style.bass;
+    case Part::Pad:
+        return style.pad;
+    case Part::Arp:
+        return style.arp;
     }
     return style.lead;
 }
@@ -801,7 +825,9 @@ Patch squareLead() {
     return p;
 }
 
-float hz(int midi) { return 440.f * std::pow(2.f, static_cast<float>(midi - 69) / 12.f); }
+float hz(int midi) {
+    return 440.f * std::pow(2.f, static_cast<float>(midi - 69) / 12.f);
+}
 
 // ---------------------------------------------------------------------------
 // the nine playlists
@@ -1397,15 +1423,24 @@ struct TrackEntry {
 };
 
 const std::array<TrackEntry, 18> kTracks{{
-    {"tobblinquorp1.ogg", introStyle, 0},       {"tobblinquorp2.ogg", introStyle, 1},
-    {"backgroundsong.ogg", mainStyle, 0},       {"backgroundsong2.ogg", mainStyle, 1},
-    {"platform1.ogg", platformStyle, 0},        {"platform2.ogg", platformStyle, 1},
-    {"sideshooter1.ogg", sideShooterStyle, 0},  {"sideshooter2.ogg", sideShooterStyle, 1},
-    {"kart1.ogg", kartStyle, 0},                {"kart2.ogg", kartStyle, 1},
-    {"evolution1.ogg", evolutionStyle, 0},      {"evolution2.ogg", evolutionStyle, 1},
-    {"luna1.ogg", lunaStyle, 0},                {"luna2.ogg", lunaStyle, 1},
-    {"command1.ogg", commandStyle, 0},          {"command2.ogg", commandStyle, 1},
-    {"qbert1.ogg", qbertStyle, 0},              {"qbert2.ogg", qbertStyle, 1},
+    {"tobblinquorp1.ogg", introStyle, 0},
+    {"tobblinquorp2.ogg", introStyle, 1},
+    {"backgroundsong.ogg", mainStyle, 0},
+    {"backgroundsong2.ogg", mainStyle, 1},
+    {"platform1.ogg", platformStyle, 0},
+    {"platform2.ogg", platformStyle, 1},
+    {"sideshooter1.ogg", sideShooterStyle, 0},
+    {"sideshooter2.ogg", sideShooterStyle, 1},
+    {"kart1.ogg", kartStyle, 0},
+    {"kart2.ogg", kartStyle, 1},
+    {"evolution1.ogg", evolutionStyle, 0},
+    {"evolution2.ogg", evolutionStyle, 1},
+    {"luna1.ogg", lunaStyle, 0},
+    {"luna2.ogg", lunaStyle, 1},
+    {"command1.ogg", commandStyle, 0},
+    {"command2.ogg", commandStyle, 1},
+    {"qbert1.ogg", qbertStyle, 0},
+    {"qbert2.ogg", qbertStyle, 1},
 }};
 
 const TrackEntry* findTrack(const std::string& name) {
@@ -1502,7 +1537,8 @@ RenderedTrack renderTrack(const std::string& name, double maxSeconds) {
     return result;
 }
 
-bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples, int channels, int sampleRate) {
+bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples, int channels,
+              int sampleRate) {
     if (channels < 1 || sampleRate < 1)
         return false;
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);

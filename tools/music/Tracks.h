@@ -11,7 +11,7 @@ namespace music {
 
 struct RenderedTrack {
     bool ok = false;
-    std::string error;                 // why the track could not be rendered
+    std::string error; // why the track could not be rendered
     int channels = 2;
     int sampleRate = 44100;            // Hz
     std::vector<std::int16_t> samples; // interleaved left, right

@@ -25,7 +25,8 @@ const std::vector<Particle>& livingParticles() {
         std::vector<Particle> kept;
         int round = 0;
         while (kept.size() < kLive) {
-            const sf::Vector2f at(static_cast<float>(40 + (round * 97) % 560), static_cast<float>(40 + (round * 53) % 280));
+            const sf::Vector2f at(static_cast<float>(40 + (round * 97) % 560),
+                                  static_cast<float>(40 + (round * 53) % 280));
             s.clear();
             s.megaBoom(at);
             s.rockSmash(at);

@@ -46,9 +46,9 @@ sf::Color over(sf::Color c, int a) {
     const int tol = 3;
     if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
-                                         << ") want (" << int(want.r) << ", " << int(want.g) << ", "
-                                         << int(want.b) << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << ") want (" << int(want.r)
+           << ", " << int(want.g) << ", " << int(want.b) << ")";
 }
 
 sf::Color at(const sf::Image& img, float x, float y) {
@@ -170,7 +170,8 @@ TEST_F(ActorsDraw, Portal) {
     EXPECT_TRUE(near(at(img, 400.f, 200.f), core));
     EXPECT_TRUE(near(at(img, 400.f, 207.f), over(c, 220)));
     const sf::Color fill = over(c, 220);
-    const sf::Color dot(static_cast<sf::Uint8>(200 + fill.r * 55 / 255), static_cast<sf::Uint8>(200 + fill.g * 55 / 255),
+    const sf::Color dot(static_cast<sf::Uint8>(200 + fill.r * 55 / 255),
+                        static_cast<sf::Uint8>(200 + fill.g * 55 / 255),
                         static_cast<sf::Uint8>(200 + fill.b * 55 / 255));
     EXPECT_TRUE(near(at(img, 400.f, 194.5f), dot));
     EXPECT_TRUE(near(at(img, 400.f, 213.f), kBlack));

@@ -32,7 +32,11 @@ TEST(ParticleSystem, EffectCountsAndDraws) {
     };
     const Case cases[] = {
         {"shockwaveRing", [](ParticleSystem& s) { s.shockwaveRing(kAt); }, 36, 36 * 6},
-        {"thruster", [](ParticleSystem& s) { s.thruster(kAt, {1.f, 0.f}); }, 4, 4 * 12},
+        {"thruster",
+         [](ParticleSystem& s) {
+             s.thruster(kAt, {1.f, 0.f});
+         },
+         4, 4 * 12},
         {"burst 10", [](ParticleSystem& s) { s.burst(kAt, 10, sf::Color::Red); }, 10, 10 * 12},
         {"burst 0", [](ParticleSystem& s) { s.burst(kAt, 0, sf::Color::Red); }, 0, 0},
         {"burst -3", [](ParticleSystem& s) { s.burst(kAt, -3, sf::Color::Red); }, 0, 0},
@@ -41,7 +45,8 @@ TEST(ParticleSystem, EffectCountsAndDraws) {
         {"confetti 0", [](ParticleSystem& s) { s.confetti(kAt, 0); }, 0, 0},
         {"confetti -1", [](ParticleSystem& s) { s.confetti(kAt, -1); }, 0, 0},
         {"megaBoom", [](ParticleSystem& s) { s.megaBoom(kAt); }, 249, 36 * 6 + 160 * 12 + 25 * 8 + 28 * 8},
-        {"playerKaboom", [](ParticleSystem& s) { s.playerKaboom(kAt); }, 684, 2 * 2560 + 2 + 90 * 12 + 60 * 8 + 216},
+        {"playerKaboom", [](ParticleSystem& s) { s.playerKaboom(kAt); }, 684,
+         2 * 2560 + 2 + 90 * 12 + 60 * 8 + 216},
         {"rockSmash", [](ParticleSystem& s) { s.rockSmash(kAt); }, 67, 55 * 12 + 12 * 8},
         {"sparkleTrail", [](ParticleSystem& s) { s.sparkleTrail(kAt); }, 1, 8},
     };
@@ -218,7 +223,11 @@ TEST(ParticleSystem, LifelessParticleIsLeftOut) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const float life : {0.f, -1.f, nan}) {
         ParticleSystem s;
-        EXPECT_EQ(drawsUsed(4, [&] { s.emit(kAt, {1.f, 1.f}, sf::Color::White, life, 2.f, 0.f, true); }), 3)
+        EXPECT_EQ(drawsUsed(4,
+                            [&] {
+                                s.emit(kAt, {1.f, 1.f}, sf::Color::White, life, 2.f, 0.f, true);
+                            }),
+                  3)
             << life;
         EXPECT_TRUE(s.particles.empty()) << life;
     }
@@ -246,13 +255,28 @@ TEST(ParticleSystem, LongRunStaysFiniteAndBounded) {
         const int pick = std::rand() % 40;
         const sf::Vector2f at(static_cast<float>(std::rand() % 640), static_cast<float>(std::rand() % 360));
         switch (pick) {
-        case 0: s.megaBoom(at); break;
-        case 1: s.rockSmash(at); break;
-        case 2: s.alienPop(at); break;
-        case 3: s.confetti(at, pick * 3 - 4); break;
-        case 4: s.burst(at, 12, sf::Color::Yellow); break;
-        case 5: s.shockwaveRing(at); break;
-        default: s.thruster(at, {0.f, -1.f}); s.sparkleTrail(at); break;
+        case 0:
+            s.megaBoom(at);
+            break;
+        case 1:
+            s.rockSmash(at);
+            break;
+        case 2:
+            s.alienPop(at);
+            break;
+        case 3:
+            s.confetti(at, pick * 3 - 4);
+            break;
+        case 4:
+            s.burst(at, 12, sf::Color::Yellow);
+            break;
+        case 5:
+            s.shockwaveRing(at);
+            break;
+        default:
+            s.thruster(at, {0.f, -1.f});
+            s.sparkleTrail(at);
+            break;
         }
         s.update(1.f / 60.f);
         most = std::max(most, s.particles.size());

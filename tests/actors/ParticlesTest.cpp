@@ -133,6 +133,41 @@ TEST(ParticleSystem, ConfettiAndThrusterDrawOrder) {
     }
 }
 
+TEST(ParticleSystem, SmokeAndChunkDrawOrder) {
+    // The first smoke puff of megaBoom follows the ring and 160 sparks.
+    {
+        const std::vector<int> r = randSequence(12, 2136 + 8);
+        std::srand(12);
+        ParticleSystem s;
+        s.megaBoom(kAt);
+        const Particle& p = s.particles.at(196);
+        const int* d = &r[2136];
+        const float a = unitOf(d[0]) * 6.28318f;
+        EXPECT_FLOAT_EQ(p.size, 3.f + 4.f * unitOf(d[1]));
+        EXPECT_FLOAT_EQ(p.life, 0.6f + 0.8f * unitOf(d[2]));
+        EXPECT_FLOAT_EQ(p.vel.x, std::cos(a) * (10.f + 30.f * unitOf(d[3])));
+        EXPECT_FLOAT_EQ(p.vel.y, std::sin(a) * (10.f + 30.f * unitOf(d[4])) - 20.f);
+        EXPECT_EQ(p.gravity, -30.f);
+        EXPECT_FALSE(p.streak);
+    }
+    // The first chunk of rockSmash follows its 55 sparks.
+    {
+        const std::vector<int> r = randSequence(13, 660 + 8);
+        std::srand(13);
+        ParticleSystem s;
+        s.rockSmash(kAt);
+        const Particle& p = s.particles.at(55);
+        const int* d = &r[660];
+        const float a = unitOf(d[0]) * 6.28318f;
+        EXPECT_FLOAT_EQ(p.size, 2.f + 3.f * unitOf(d[1]));
+        EXPECT_FLOAT_EQ(p.life, 0.4f + 0.6f * unitOf(d[2]));
+        EXPECT_FLOAT_EQ(p.vel.x, std::cos(a) * (40.f + 80.f * unitOf(d[3])));
+        EXPECT_FLOAT_EQ(p.vel.y, std::sin(a) * (40.f + 80.f * unitOf(d[4])));
+        EXPECT_EQ(p.color, sf::Color(90, 85, 78));
+        EXPECT_EQ(p.gravity, 120.f);
+    }
+}
+
 TEST(ParticleSystem, ThrusterBlowsAgainstDirection) {
     std::srand(11);
     ParticleSystem s;

@@ -18,16 +18,13 @@ void require(bool holds) {
         std::abort();
 }
 
-const char* const kKeys[] = {"rank", "id", "name", "score", "gamemode", "created_at",
-                             "message", "error", "reason", "rejected", "scores", ""};
+const char* const kKeys[] = {"rank",    "id",    "name",   "score",    "gamemode", "created_at",
+                             "message", "error", "reason", "rejected", "scores",   ""};
 
 const char* const kNameMessages[] = {
-    "Enter a name (letters and spaces).",
-    "Letters and spaces only \xE2\x80\x94 no numbers or symbols.",
-    "Name must be 32 characters or fewer.",
-    "Name is too short.",
-    "That name is not allowed. Try another.",
-    "Name failed the content filter. Please change it.",
+    "Enter a name (letters and spaces).",     "Letters and spaces only \xE2\x80\x94 no numbers or symbols.",
+    "Name must be 32 characters or fewer.",   "Name is too short.",
+    "That name is not allowed. Try another.", "Name failed the content filter. Please change it.",
     "Do not use email-like names.",
 };
 
@@ -65,8 +62,8 @@ void fuzzEncoders(const std::string& text) {
     bool afterBackslash = false;
     for (const char ch : escaped) {
         const unsigned char c = static_cast<unsigned char>(ch);
-        require(c >= 0x20);                     // no raw control byte
-        require(c != '"' || afterBackslash);    // no bare quote
+        require(c >= 0x20);                  // no raw control byte
+        require(c != '"' || afterBackslash); // no bare quote
         afterBackslash = !afterBackslash && c == '\\';
     }
     const std::string b64 =

@@ -89,12 +89,13 @@ void openEnvelope(const std::string& body, SeenRequest& seen) {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     int len = 0;
     int fin = 0;
-    bool ok = EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) == 1 &&
-              EVP_DecryptInit_ex(ctx, nullptr, nullptr, key.data(), seen.iv.data()) == 1 &&
-              EVP_DecryptUpdate(ctx, plain.data(), &len, seen.sealed.data(), static_cast<int>(textLen)) == 1 &&
-              EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, seen.sealed.data() + textLen) == 1 &&
-              EVP_DecryptFinal_ex(ctx, plain.data() + len, &fin) == 1;
+    bool ok =
+        EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) == 1 &&
+        EVP_DecryptInit_ex(ctx, nullptr, nullptr, key.data(), seen.iv.data()) == 1 &&
+        EVP_DecryptUpdate(ctx, plain.data(), &len, seen.sealed.data(), static_cast<int>(textLen)) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, seen.sealed.data() + textLen) == 1 &&
+        EVP_DecryptFinal_ex(ctx, plain.data() + len, &fin) == 1;
     EVP_CIPHER_CTX_free(ctx);
     seen.opened = ok;
     if (ok)

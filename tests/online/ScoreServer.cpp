@@ -126,6 +126,10 @@ ScoreServer::ScoreServer(const std::string& home) {
     port_ = server_.bind_to_any_port("127.0.0.1");
     baseUrl_ = "http://127.0.0.1:" + std::to_string(port_);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() only reaches a server that is already running: wait for it, or
+    // a test that sends nothing could leave the listener behind for good.
+    for (int i = 0; i < 5000 && !server_.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     writeServiceSettings(home, baseUrl_, kTestKeyHex);
 }
 

@@ -490,5 +490,8 @@ int requestsWithoutThreads() {
 } // namespace
 
 TEST(ScoreboardFrontEndDeathTest, ThreadThatCannotStartReleasesInFlight) {
+    // The child re-runs this test alone, so no thread of an earlier test is
+    // copied into it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(requestsWithoutThreads()), ::testing::ExitedWithCode(0), "");
 }

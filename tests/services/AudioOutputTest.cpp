@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
 
@@ -126,6 +127,16 @@ TEST(NoAudioDevice, GameRunsSilentWithoutFloodingStandardError) {
     MusicFolder folder;
     folder.put("assets/", "backgroundsong.ogg", TestTracks::get().steadyTrack);
     folder.put("assets/", "backgroundsong2.ogg", TestTracks::get().shortTrack);
+
+    // The probe finds no device and keeps the library's complaints about
+    // it to itself. Something else holds the device meanwhile, as the
+    // bank's own buffers do when it asks.
+    {
+        const sf::SoundBuffer holdsTheDevice;
+        CaptureStderr();
+        EXPECT_FALSE(AudioOutput::available());
+        EXPECT_EQ(GetCapturedStderr(), "");
+    }
 
     SoundFx sfx; // the library reports the missing device here, once
     BackgroundMusic music;

@@ -12,6 +12,7 @@
 // metrics the game's text layout relies on and fails without writing when
 // they do not hold.
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>

@@ -84,6 +84,21 @@ TEST(OrganicArtBlob, WobbleLobesAndRotation) {
     EXPECT_NEAR(maxY - minY, 20.f, 0.5f);
 }
 
+TEST(OrganicArtBlob, RotationShiftsTheLobesThreefoldAndTurnsTheShading) {
+    // 12 segments, 3 lobes, turned 15 degrees: the first rim point sits at
+    // theta = 15 degrees, where 3 theta + 3 x 15 = 90 puts a lobe's peak
+    // (f = 1 + wobble) and sin 2 theta = 0.5 shades it three quarters of the
+    // way from edge A to edge B.
+    const sf::Color edgeA(0, 10, 0, 255);
+    const sf::Color edgeB(255, 251, 101, 0);
+    const sf::VertexArray fan = OrganicArt::gradBlobFan({0, 0}, 10, 10, 12, kCore, edgeA, edgeB, 15, 0.2f);
+    const float theta = 15.f * 3.14159265f / 180.f;
+    expectNear(fan[1].position, {12 * std::cos(theta), 12 * std::sin(theta)}, "lobe peak");
+    EXPECT_EQ(fan[1].color, sf::Color(191, 190, 75, 63)); // 191.25, 190.75, 75.75, 63.75 cut
+    // 30 degrees further on, 3 theta + 45 = 180: the rim at the plain radius.
+    EXPECT_NEAR(distance(fan[2].position, {0, 0}), 10.f, 1e-3f);
+}
+
 TEST(OrganicArtPoly, FanFromPositionAndTooFewPoints) {
     EXPECT_EQ(OrganicArt::gradPolyFan({{0, 0}, {5, 5}}, {10, 10}, 0, kCore, kEdgeB).getVertexCount(), 0u);
 

@@ -136,6 +136,22 @@ TEST_F(PadTest, KeyboardTable) {
         EXPECT_FALSE(held());
 }
 
+TEST_F(PadTest, KeysNeverDriveThePadOnlyQueries) {
+    // Every key held, a pad at rest: the keyboard drives only its own share.
+    // Enter reaches the menus as an event, so it must not confirm as an edge.
+    plugPad(0);
+    state.keys.fill(true);
+    Pad::update();
+    EXPECT_TRUE(Pad::primary());
+    EXPECT_TRUE(Pad::pressedCancel());
+    EXPECT_FALSE(Pad::pressedConfirm());
+    EXPECT_FALSE(Pad::pressedStart());
+    for (bool (*held)() : {Pad::buttonA, Pad::buttonB, Pad::buttonX, Pad::buttonY, Pad::lBumper, Pad::rBumper,
+                           Pad::rTrigger, Pad::lTrigger, Pad::startHeld})
+        EXPECT_FALSE(held());
+    EXPECT_EQ(Pad::stick(), sf::Vector2f(0.f, 0.f));
+}
+
 TEST_F(PadTest, AxisShapingAndDirectionThresholds) {
     PadDeviceState::Joystick& pad = plugPad(0);
     Pad::update();

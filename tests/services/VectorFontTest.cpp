@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -117,14 +116,14 @@ TEST(VectorFontMeasure, WidthsAndSubstitutes) {
 TEST(VectorFontStrokes, SegmentsPenLiftsAndPositions) {
     // "!" at size 10.5 (half a pixel per unit, thin): its bar from y 21 to 7,
     // a pen lift, then its dot as a closed loop of four segments.
-    const sf::VertexArray bang = VectorFont::strokes("!", {10, 20}, 10.5f, sf::Color::Green);
+    const sf::VertexArray bang = VectorFont::strokes("!", {10.25f, 20.75f}, 10.5f, sf::Color::Green);
     EXPECT_EQ(bang.getPrimitiveType(), sf::Lines);
     const std::vector<sf::Vector2f> units = {{5, 21}, {5, 7}, {5, 2}, {4, 1}, {4, 1},
                                              {5, 0},  {5, 0}, {6, 1}, {6, 1}, {5, 2}};
     const std::vector<sf::Vector2f> got = positions(bang);
     ASSERT_EQ(got.size(), units.size());
     for (std::size_t i = 0; i < units.size(); ++i)
-        expectNear(got[i], {10 + units[i].x * 0.5f, 20 + (16 - units[i].y) * 0.5f},
+        expectNear(got[i], {10.25f + units[i].x * 0.5f, 20.75f + (16 - units[i].y) * 0.5f},
                    "vertex " + std::to_string(i));
     for (std::size_t i = 0; i < bang.getVertexCount(); ++i)
         EXPECT_EQ(bang[i].color, sf::Color::Green);
@@ -158,8 +157,11 @@ TEST(VectorFontStrokes, ThickTextsDrawThreeLinesPerSegment) {
     // The weight passes 1.1 between sizes 18.33 and 18.34.
     EXPECT_EQ(VectorFont::strokes("I", {0, 0}, 18.33f, sf::Color::White).getVertexCount(), 2u);
     EXPECT_EQ(VectorFont::strokes("I", {0, 0}, 18.34f, sf::Color::White).getVertexCount(), 6u);
-    // Every segment of a thick text gets its side lines.
-    EXPECT_EQ(VectorFont::strokes("!", {0, 0}, 40, sf::Color::White).getVertexCount(), 30u);
+    // Every segment of a thick text gets its side lines, all in the text's colour.
+    const sf::VertexArray bang = VectorFont::strokes("!", {0, 0}, 40, sf::Color::Magenta);
+    EXPECT_EQ(bang.getVertexCount(), 30u);
+    for (std::size_t i = 0; i < bang.getVertexCount(); ++i)
+        EXPECT_EQ(bang[i].color, sf::Color::Magenta) << i;
 }
 
 TEST(VectorFontStrokes, StrangeBytesDrawAsQuestionMarksAndTheEmDashAsAHyphen) {
@@ -188,21 +190,22 @@ TEST(VectorFontDraw, RecordsAndCentresOnWholePixels) {
     VectorFont::setRecorder(&records);
     VectorFont::draw(texture, "HI", {1.5f, 2.25f}, 12, sf::Color::Cyan);
     VectorFont::drawCentered(texture, "A", 10.7f, 21, sf::Color::Red, 640);
-    const std::string wide(40, 'W'); // far wider than 640 at size 21
+    // 981 units at size 21, far wider than 640: (640 - 981) / 2 = -170.5.
+    const std::string wide = std::string(40, 'W') + "B";
     VectorFont::drawCentered(texture, wide, -3.2f, 21, sf::Color::Red, 640);
+    VectorFont::drawCentered(texture, "B", 0, 21, sf::Color::Red, 640); // (640 - 21) / 2 = 309.5
     VectorFont::setRecorder(nullptr);
     VectorFont::draw(texture, "not recorded", {0, 0}, 12, sf::Color::Cyan);
 
-    ASSERT_EQ(records.size(), 3u);
+    ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0].text, "HI");
     EXPECT_EQ(records[0].pos, sf::Vector2f(1.5f, 2.25f));
     EXPECT_EQ(records[0].size, 12.f);
     EXPECT_EQ(records[0].color, sf::Color::Cyan);
     EXPECT_EQ(records[1].pos, sf::Vector2f(311, 10)); // floor((640 - 18) / 2), floor(10.7)
-    const float wideWidth = VectorFont::measureWidth(wide, 21);
-    EXPECT_GT(wideWidth, 640.f);
-    EXPECT_EQ(records[2].pos, sf::Vector2f(std::floor((640 - wideWidth) / 2), -4));
-    EXPECT_LT(records[2].pos.x, 0.f);
+    EXPECT_EQ(VectorFont::measureWidth(wide, 21), 981.f);
+    EXPECT_EQ(records[2].pos, sf::Vector2f(-171, -4)); // floored, not cut toward zero
+    EXPECT_EQ(records[3].pos, sf::Vector2f(309, 0));   // floored, not rounded
 }
 
 TEST(VectorFontDraw, PixelsOfThinAndThickText) {

@@ -1,0 +1,175 @@
+#include "app/AppShell.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/View.hpp>
+#include <SFML/Window/VideoMode.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr float kAspect = 1.7777778f;
+constexpr unsigned kFieldW = 640;
+constexpr unsigned kFieldH = 360;
+
+const char* const kIconPaths[] = {
+    "/usr/share/kwazzors-tumbly/icon.png",
+    "/usr/share/icons/hicolor/256x256/apps/kwazzors-tumbly.png",
+    "packaging/kwazzors-tumbly-256.png",
+    "kwazzors-tumbly-256.png",
+    "../packaging/kwazzors-tumbly-256.png",
+};
+
+sf::ContextSettings contextSettings(unsigned antialiasing) {
+    sf::ContextSettings cs;
+    cs.depthBits = 0;
+    cs.stencilBits = 0;
+    cs.antialiasingLevel = antialiasing;
+    cs.majorVersion = 1;
+    cs.minorVersion = 1;
+    cs.attributeFlags = sf::ContextSettings::Default;
+    cs.sRgbCapable = false;
+    return cs;
+}
+
+// Fits w x h to 16:9 by shrinking the longer side, rounding to nearest.
+sf::Vector2u fitAspect(unsigned w, unsigned h) {
+    if (static_cast<float>(w) / static_cast<float>(h) > kAspect)
+        w = static_cast<unsigned>(static_cast<float>(h) * kAspect + 0.5f);
+    else
+        h = static_cast<unsigned>(static_cast<float>(w) / kAspect + 0.5f);
+    return {w, h};
+}
+
+// SFML 2.5 records the new size before a creation can fail, so the
+// texture's own size is trusted only when our last creation at it worked.
+sf::Vector2u createdSize_{0, 0};
+
+} // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+    CommandLine cl;
+    struct Flag {
+        const char* name;
+        bool CommandLine::*field;
+    };
+    static const Flag kFlags[] = {
+        {"--fullscreen", &CommandLine::fullscreen}, {"--windowed", &CommandLine::windowed},
+        {"--qbert", &CommandLine::qbert},           {"--command", &CommandLine::command},
+        {"--luna", &CommandLine::luna},             {"--evolve", &CommandLine::evolve},
+        {"--kart", &CommandLine::kart},             {"--sideshooter", &CommandLine::sideshooter},
+        {"--platform", &CommandLine::platform},
+    };
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i])
+            continue;
+        for (const Flag& f : kFlags)
+            if (std::strcmp(argv[i], f.name) == 0)
+                cl.*f.field = true;
+    }
+    return cl;
+}
+
+bool startFullscreen(const CommandLine& cl, bool savedFullscreen) {
+    if (cl.fullscreen)
+        return true;
+    if (cl.windowed)
+        return false;
+    return savedFullscreen;
+}
+
+BootOption chosenBootOption(const CommandLine& cl) {
+    if (cl.qbert)
+        return BootOption::Qbert;
+    if (cl.command)
+        return BootOption::Command;
+    if (cl.luna)
+        return BootOption::Luna;
+    if (cl.evolve)
+        return BootOption::Evolve;
+    if (cl.kart)
+        return BootOption::Kart;
+    if (cl.sideshooter)
+        return BootOption::SideShooter;
+    if (cl.platform)
+        return BootOption::Platform;
+    return BootOption::None;
+}
+
+const char* bootLine(BootOption option) {
+    switch (option) {
+    case BootOption::Qbert:
+        return "Booting straight into pyramid hop test mode (--qbert)";
+    case BootOption::Command:
+        return "Booting straight into command mode (--command)";
+    case BootOption::Luna:
+        return "Booting straight into luna lander (--luna)";
+    case BootOption::Evolve:
+        return "Booting straight into evolution mode (--evolve)";
+    case BootOption::Kart:
+        return "Booting straight into kart cup test mode (--kart)";
+    case BootOption::SideShooter:
+        return "Booting straight into side-shooter test mode (--sideshooter)";
+    case BootOption::Platform:
+        return "Booting straight into platformer test mode (--platform)";
+    case BootOption::None:
+        break;
+    }
+    return "";
+}
+
+sf::Vector2u windowedSize(unsigned dw, unsigned dh) {
+    if (dw <= 80)
+        return {kFieldW, static_cast<unsigned>(static_cast<float>(kFieldW) / kAspect + 0.5f)};
+    const unsigned w = std::max(dw - 80, kFieldW);
+    const unsigned h = std::max(dh > 100 ? dh - 100 : dh, kFieldH);
+    return fitAspect(w, h);
+}
+
+sf::Vector2u fittedPlayfieldSize(unsigned w, unsigned h) {
+    return fitAspect(std::max(w, kFieldW), std::max(h, kFieldH));
+}
+
+void createGameWindow(sf::RenderWindow& window, bool fullscreen) {
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    if (fullscreen) {
+        window.create(desktop, "Kwazzors-tumbly", sf::Style::Fullscreen, contextSettings(4));
+    } else {
+        const sf::Vector2u size = windowedSize(desktop.width, desktop.height);
+        window.create(sf::VideoMode(size.x, size.y, desktop.bitsPerPixel), "Kwazzors-tumbly", sf::Style::Default,
+                      contextSettings(4));
+    }
+    window.setFramerateLimit(60);
+    window.setKeyRepeatEnabled(false);
+    window.setVerticalSyncEnabled(true);
+
+    for (const char* path : kIconPaths) {
+        sf::Image icon;
+        if (icon.loadFromFile(path)) {
+            window.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
+            break;
+        }
+    }
+}
+
+bool ensurePlayfield(sf::RenderTexture& playfield, unsigned w, unsigned h) {
+    const sf::Vector2u size = fittedPlayfieldSize(w, h);
+    if (createdSize_ == size && playfield.getSize() == size)
+        return true;
+    createdSize_ = {0, 0};
+    if (!playfield.create(size.x, size.y, contextSettings(4)) &&
+        !playfield.create(size.x, size.y, contextSettings(0)))
+        return false;
+    createdSize_ = size;
+    playfield.setSmooth(false);
+    playfield.setView(sf::View(sf::FloatRect(0.f, 0.f, static_cast<float>(kFieldW), static_cast<float>(kFieldH))));
+    return true;
+}
+
+sf::Vector2f playfieldOffset(sf::Vector2u window, sf::Vector2u texture) {
+    const float x = std::floor((static_cast<float>(window.x) - static_cast<float>(texture.x)) * 0.5f);
+    const float y = std::floor((static_cast<float>(window.y) - static_cast<float>(texture.y)) * 0.5f);
+    return {x, y};
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The plain-text data files of the game (settings.cfg and unlocks.cfg): where
+// HOME points, how a file is read line by line, and how it is replaced whole.
+// A class of static functions with no state; main thread only.
+class DataFile {
+public:
+    DataFile() = delete;
+
+    // The value of HOME, or an empty string when it is unset or empty.
+    static std::string home();
+
+    // Makes every folder on the way to `path`: at each slash or backslash the
+    // folder named by everything before it, with permission bits 0755. Results
+    // are ignored (a folder that already exists is fine). No folder is made for
+    // an empty prefix or for "." and "..".
+    static void makeFolders(const std::string& path);
+
+    // Calls `visit` for every line of the regular file at `path`, split at line
+    // feeds only and not trimmed; a last line without a line feed counts too.
+    // Lines longer than kMaxLine bytes are cut to their first kMaxLine bytes:
+    // no line the game reads is anywhere near that long, so a cut line is
+    // ignored just as the whole one would be, and a huge file never needs more
+    // memory than one buffer. Returns false, without calling `visit`, when the
+    // path does not open as a regular file (missing, unreadable, a folder).
+    [[nodiscard]] static bool forEachLine(const std::string& path,
+                                          const std::function<void(const std::string&)>& visit);
+
+    // Replaces the file at `path` with `bytes`: they are written and flushed to
+    // a new file in the same folder, which is then renamed over the old one, so
+    // a crash or a full disk leaves either the old file or the new one, never a
+    // half-written one. On failure the temporary file is removed, the old file
+    // is left as it was and the result is false. Folders are not made here.
+    [[nodiscard]] static bool replaceWhole(const std::string& path, const std::string& bytes);
+
+    static constexpr std::size_t kMaxLine = 1024; // bytes kept of one line
+};

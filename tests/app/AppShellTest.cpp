@@ -1,0 +1,124 @@
+#include "app/AppShell.h"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+CommandLine parse(std::vector<std::string> args) {
+    std::vector<const char*> argv{"kwazzors-tumbly"};
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    return parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+} // namespace
+
+TEST(AppShell, WindowedSizeTable) {
+    struct Case {
+        unsigned dw, dh, w, h;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1742, 980}, {1366, 768, 1188, 668}, {1280, 1024, 1200, 675},
+        {80, 60, 640, 360},      {700, 90, 640, 360},    {3840, 2160, 3662, 2060},
+    };
+    for (const Case& c : cases) {
+        const sf::Vector2u s = windowedSize(c.dw, c.dh);
+        EXPECT_EQ(s.x, c.w) << c.dw << "x" << c.dh;
+        EXPECT_EQ(s.y, c.h) << c.dw << "x" << c.dh;
+    }
+}
+
+TEST(AppShell, PlayfieldFitTable) {
+    struct Case {
+        unsigned w, h, cw, ch;
+    };
+    const Case cases[] = {
+        {1000, 1000, 1000, 563}, {1366, 768, 1365, 768}, {2560, 1080, 1920, 1080},
+        {100, 100, 640, 360},    {640, 360, 640, 360},   {1742, 980, 1742, 980},
+        {300, 200, 640, 360},
+    };
+    for (const Case& c : cases) {
+        const sf::Vector2u s = fittedPlayfieldSize(c.w, c.h);
+        EXPECT_EQ(s.x, c.cw) << c.w << "x" << c.h;
+        EXPECT_EQ(s.y, c.ch) << c.w << "x" << c.h;
+    }
+}
+
+TEST(AppShell, PlayfieldOffsetCentresAndCrops) {
+    EXPECT_EQ(playfieldOffset({1000, 1000}, {1000, 563}), sf::Vector2f(0.f, 218.f));
+    EXPECT_EQ(playfieldOffset({300, 200}, {640, 360}), sf::Vector2f(-170.f, -80.f));
+    EXPECT_EQ(playfieldOffset({641, 361}, {640, 360}), sf::Vector2f(0.f, 0.f));
+}
+
+TEST(AppShell, DisplayModeFlags) {
+    struct Case {
+        std::vector<std::string> args;
+        bool saved;
+        bool fullscreen;
+    };
+    const std::vector<Case> cases = {
+        {{}, true, true},
+        {{}, false, false},
+        {{"--windowed"}, true, false},
+        {{"--windowed", "--fullscreen"}, false, true},
+        {{"--fullscreen", "--windowed"}, false, true},
+        {{"--fullscreen"}, false, true},
+        {{"--Windowed", "-windowed", "--windowed=1"}, true, true}, // whole, case-sensitive
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(startFullscreen(parse(c.args), c.saved), c.fullscreen) << ::testing::PrintToString(c.args);
+}
+
+TEST(AppShell, BootOptionOrderAndLines) {
+    struct Case {
+        std::vector<std::string> args;
+        BootOption option;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{}, BootOption::None, ""},
+        {{"--platform", "--qbert"}, BootOption::Qbert, "Booting straight into pyramid hop test mode (--qbert)"},
+        {{"--bogus", "--kart"}, BootOption::Kart, "Booting straight into kart cup test mode (--kart)"},
+        {{"--platform"}, BootOption::Platform, "Booting straight into platformer test mode (--platform)"},
+        {{"--sideshooter", "--platform"}, BootOption::SideShooter,
+         "Booting straight into side-shooter test mode (--sideshooter)"},
+        {{"--evolve", "--kart"}, BootOption::Evolve, "Booting straight into evolution mode (--evolve)"},
+        {{"--luna", "--evolve"}, BootOption::Luna, "Booting straight into luna lander (--luna)"},
+        {{"--command", "--luna", "--command"}, BootOption::Command,
+         "Booting straight into command mode (--command)"},
+        {{"--qbert", "--qbert"}, BootOption::Qbert, "Booting straight into pyramid hop test mode (--qbert)"},
+        {{"--QBERT", "qbert", "--qbert2"}, BootOption::None, ""},
+    };
+    for (const Case& c : cases) {
+        const BootOption got = chosenBootOption(parse(c.args));
+        EXPECT_EQ(got, c.option) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(std::string(bootLine(got)), c.line);
+    }
+}
+
+// Needs an X display (run under Xvfb).
+TEST(AppShell, EnsurePlayfieldCreatesOnceAndKeepsView) {
+    sf::RenderTexture tex;
+    ASSERT_TRUE(ensurePlayfield(tex, 1000, 1000));
+    EXPECT_EQ(tex.getSize(), sf::Vector2u(1000, 563));
+    EXPECT_FALSE(tex.isSmooth());
+    EXPECT_EQ(tex.getView().getSize(), sf::Vector2f(640.f, 360.f));
+    EXPECT_EQ(tex.getView().getCenter(), sf::Vector2f(320.f, 180.f));
+
+    // Same fitted size: nothing is re-created and a changed view is kept.
+    const unsigned before = tex.getTexture().getNativeHandle();
+    sf::View custom(sf::FloatRect(0.f, 0.f, 100.f, 100.f));
+    tex.setView(custom);
+    ASSERT_TRUE(ensurePlayfield(tex, 1000, 600));
+    EXPECT_EQ(tex.getTexture().getNativeHandle(), before);
+    EXPECT_EQ(tex.getView().getSize(), sf::Vector2f(100.f, 100.f));
+
+    // A small window never shrinks the playfield below 640 x 360.
+    ASSERT_TRUE(ensurePlayfield(tex, 300, 200));
+    EXPECT_EQ(tex.getSize(), sf::Vector2u(640, 360));
+    EXPECT_EQ(tex.getView().getSize(), sf::Vector2f(640.f, 360.f));
+}

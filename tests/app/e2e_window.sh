@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Whole-program check of the real binary on a private virtual display:
+# window size and title per display mode, Escape on the root menu ends with
+# exit code 0, and the Options toggle rewrites settings.cfg and re-creates the
+# window in the other mode.
+set -u
+bin="$1"
+if [ "${KT_E2E_INNER:-}" != 1 ]; then
+  export KT_E2E_INNER=1
+  exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+export ALSOFT_DRIVERS=null
+home=$(mktemp -d)
+export HOME="$home"
+work=$(mktemp -d)
+cd "$work" || exit 1
+trap 'rm -rf "$home" "$work"' EXIT
+cfg="$HOME/.local/share/kwazzors-tumbly/settings.cfg"
+fails=0
+pid=
+
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+
+start() {
+  "$bin" "$@" >"$work/out.txt" 2>"$work/err.txt" &
+  pid=$!
+}
+
+# Prints "WIDTH HEIGHT" of the game's window once it is mapped at a size
+# different from the one given (or any size when none is given).
+window_size() {
+  local not="${1:-}" id geo
+  for _ in $(seq 1 150); do
+    id=$(xdotool search --onlyvisible --name '^Kwazzors-tumbly$' 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then
+      geo=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+      if [ -n "$geo" ] && [ "$geo" != "$not" ] && [ "$geo" != " " ]; then
+        echo "$geo"
+        return 0
+      fi
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+focus() {
+  local id
+  id=$(xdotool search --onlyvisible --name '^Kwazzors-tumbly$' 2>/dev/null | head -n 1)
+  [ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null
+  sleep 0.3
+}
+
+# A key held across several frames, so both the polled edge and the event
+# see it.
+press() {
+  xdotool keydown "$1"
+  sleep 0.15
+  xdotool keyup "$1"
+  sleep 0.15
+}
+
+# Waits for the game to exit; prints its exit code (or "timeout").
+wait_exit() {
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      echo $?
+      return
+    fi
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null
+  echo timeout
+}
+
+# 1. Windowed on a 1280x1024 desktop: 1200x675; Escape on the root menu quits.
+start --windowed
+size=$(window_size) || fail "no window with --windowed"
+[ "$size" = "1200 675" ] || fail "--windowed size '$size', want '1200 675'"
+focus
+press Escape
+code=$(wait_exit)
+[ "$code" = 0 ] || fail "Escape on the root menu ended with '$code', want 0"
+[ ! -e "$cfg" ] || fail "--windowed must not save the settings file"
+
+# 2. No settings file and no flag: fullscreen at the desktop size.
+start
+size=$(window_size) || fail "no window without flags"
+[ "$size" = "1280 1024" ] || fail "default size '$size', want '1280 1024'"
+focus
+# 3. Options (Up wraps from the first row to the last), toggle to windowed.
+press Up
+press Return
+press Return
+size=$(window_size "1280 1024") || fail "the window was not re-created after the Options toggle"
+[ "$size" = "1200 675" ] || fail "size after the toggle '$size', want '1200 675'"
+want=$(printf '# Kwazzors-tumbly settings\nfullscreen=0\n')
+[ "$(cat "$cfg" 2>/dev/null)" = "$want" ] || fail "settings.cfg after the toggle: '$(cat "$cfg" 2>/dev/null)'"
+focus
+press Escape
+press Escape
+code=$(wait_exit)
+[ "$code" = 0 ] || fail "leaving Options and quitting ended with '$code', want 0"
+
+# 4. The saved windowed setting holds at the next start; --fullscreen overrides it unsaved.
+start
+size=$(window_size) || fail "no window at the second start"
+[ "$size" = "1200 675" ] || fail "saved windowed mode gave '$size'"
+kill "$pid"; wait "$pid" 2>/dev/null
+start --fullscreen --windowed
+size=$(window_size) || fail "no window with --fullscreen --windowed"
+[ "$size" = "1280 1024" ] || fail "--fullscreen --windowed gave '$size', want fullscreen"
+kill "$pid"; wait "$pid" 2>/dev/null
+[ "$(cat "$cfg" 2>/dev/null)" = "$want" ] || fail "a command-line flag changed settings.cfg"
+
+if [ "$fails" -eq 0 ]; then
+  echo "1 passed, 0 failed"
+  exit 0
+fi
+echo "0 passed, 1 failed"
+cat "$work/err.txt"
+exit 1

@@ -1,0 +1,375 @@
+#include "services/PadInput.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr unsigned kNoPad = sf::Joystick::Count; // active_ when no pad is chosen
+constexpr unsigned kPreferredVendor = 0x045E;    // chosen before any other vendor
+constexpr float kStickThreshold = 0.45f;         // shaped stick value for a direction
+constexpr float kTriggerThreshold = 35.f;        // raw axis position for a trigger
+constexpr float kDeadZone = 28.f;                // raw axis positions below this read 0
+
+unsigned active_ = kNoPad;
+const PadDeviceState* state_ = nullptr; // test seam; null reads SFML
+
+// Samples of the held tests: taken by the latest update (prev) and by the one
+// before it (was).
+bool prevUp_ = false, prevDown_ = false, prevLeft_ = false, prevRight_ = false;
+bool prevPrimary_ = false, prevSecondary_ = false, prevConfirm_ = false, prevCancel_ = false;
+bool prevStart_ = false;
+bool wasUp_ = false, wasDown_ = false, wasLeft_ = false, wasRight_ = false;
+bool wasPrimary_ = false, wasSecondary_ = false, wasConfirm_ = false, wasCancel_ = false;
+bool wasStart_ = false;
+
+// Device layer: every read of the keyboard and the joysticks goes through
+// these, so the test state and SFML behave alike (a disconnected slot reports
+// no buttons and no axes).
+
+void refreshDevices() {
+    if (!state_)
+        sf::Joystick::update();
+}
+
+bool keyHeld(sf::Keyboard::Key key) {
+    if (!state_)
+        return sf::Keyboard::isKeyPressed(key);
+    return key >= 0 && key < sf::Keyboard::KeyCount && state_->keys[static_cast<std::size_t>(key)];
+}
+
+bool joystickConnected(unsigned joystick) {
+    if (joystick >= sf::Joystick::Count)
+        return false;
+    if (!state_)
+        return sf::Joystick::isConnected(joystick);
+    return state_->joysticks[joystick].connected;
+}
+
+unsigned joystickVendor(unsigned joystick) {
+    if (!state_)
+        return sf::Joystick::getIdentification(joystick).vendorId;
+    return state_->joysticks[joystick].vendorId;
+}
+
+unsigned joystickButtonCount(unsigned joystick) {
+    if (!joystickConnected(joystick))
+        return 0;
+    if (!state_)
+        return sf::Joystick::getButtonCount(joystick);
+    return state_->joysticks[joystick].buttonCount;
+}
+
+bool joystickButton(unsigned joystick, unsigned button) {
+    if (!joystickConnected(joystick) || button >= sf::Joystick::ButtonCount)
+        return false;
+    if (!state_)
+        return sf::Joystick::isButtonPressed(joystick, button);
+    return state_->joysticks[joystick].buttons[button];
+}
+
+bool joystickHasAxis(unsigned joystick, sf::Joystick::Axis axis) {
+    if (!joystickConnected(joystick))
+        return false;
+    if (!state_)
+        return sf::Joystick::hasAxis(joystick, axis);
+    return state_->joysticks[joystick].hasAxis[static_cast<std::size_t>(axis)];
+}
+
+float joystickAxis(unsigned joystick, sf::Joystick::Axis axis) {
+    if (!state_)
+        return sf::Joystick::getAxisPosition(joystick, axis);
+    return state_->joysticks[joystick].axis[static_cast<std::size_t>(axis)];
+}
+
+// Game rules on top of the device layer.
+
+void pickJoystick() {
+    active_ = kNoPad;
+    for (unsigned i = 0; i < sf::Joystick::Count; ++i) {
+        if (!joystickConnected(i))
+            continue;
+        if (joystickVendor(i) == kPreferredVendor) {
+            active_ = i;
+            return;
+        }
+        if (active_ == kNoPad)
+            active_ = i;
+    }
+}
+
+// Button n of the chosen pad, which must report more than n buttons.
+bool padButton(unsigned button) {
+    return active_ != kNoPad && joystickButtonCount(active_) > button && joystickButton(active_, button);
+}
+
+// An axis the chosen pad lacks passes no threshold.
+bool axisAbove(sf::Joystick::Axis axis, float threshold) {
+    return active_ != kNoPad && joystickHasAxis(active_, axis) && joystickAxis(active_, axis) > threshold;
+}
+
+// Dead zone of 28, then a linear ramp to 1 at full deflection.
+float shapeAxis(float a) {
+    const float magnitude = std::fabs(a);
+    if (magnitude < kDeadZone)
+        return 0.f;
+    float v = (magnitude / 100.f - 0.28f) / 0.72f;
+    if (v < 0.f)
+        v = 0.f;
+    if (v > 1.f)
+        v = 1.f;
+    return a > 0.f ? v : -v;
+}
+
+float shapedAxis(sf::Joystick::Axis axis) {
+    if (active_ == kNoPad || !joystickHasAxis(active_, axis))
+        return 0.f;
+    return shapeAxis(joystickAxis(active_, axis));
+}
+
+// Stick and D-pad merged: the D-pad wins only with a strictly larger magnitude.
+float mergedAxis(sf::Joystick::Axis stickAxis, sf::Joystick::Axis dpadAxis) {
+    const float stick = shapedAxis(stickAxis);
+    const float dpad = shapedAxis(dpadAxis);
+    return std::fabs(dpad) > std::fabs(stick) ? dpad : stick;
+}
+
+// On Linux each trigger is an axis of its own that rests at -100: the right
+// trigger is R and the left trigger is Z. A trigger counts as held past 35, so
+// a trigger at rest is never held, and each trigger drives only its own side.
+// The right stick (U, V) pushed past 35 right or down stands in for the left
+// and right trigger; pad button 5 stands in for the right one.
+bool triggerHeld(bool right) {
+    if (active_ == kNoPad)
+        return false;
+    if (right)
+        return axisAbove(sf::Joystick::R, kTriggerThreshold) ||
+               axisAbove(sf::Joystick::V, kTriggerThreshold) || padButton(5);
+    return axisAbove(sf::Joystick::Z, kTriggerThreshold) || axisAbove(sf::Joystick::U, kTriggerThreshold);
+}
+
+bool cancelOrStartHeld() {
+    return Pad::cancelHeld() || Pad::startHeld();
+}
+
+} // namespace
+
+// held queries
+
+bool Pad::keyLeft() {
+    return keyHeld(sf::Keyboard::A) || keyHeld(sf::Keyboard::Left);
+}
+
+bool Pad::keyRight() {
+    return keyHeld(sf::Keyboard::D) || keyHeld(sf::Keyboard::Right);
+}
+
+bool Pad::keyUp() {
+    return keyHeld(sf::Keyboard::W) || keyHeld(sf::Keyboard::Up);
+}
+
+bool Pad::keyDown() {
+    return keyHeld(sf::Keyboard::S) || keyHeld(sf::Keyboard::Down);
+}
+
+bool Pad::left() {
+    return keyLeft() || stickX() < -kStickThreshold;
+}
+
+bool Pad::right() {
+    return keyRight() || stickX() > kStickThreshold;
+}
+
+bool Pad::up() {
+    return keyUp() || stickY() < -kStickThreshold;
+}
+
+bool Pad::down() {
+    return keyDown() || stickY() > kStickThreshold;
+}
+
+bool Pad::primary() {
+    return keyHeld(sf::Keyboard::Space) || keyHeld(sf::Keyboard::Enter) || padButton(0) || rTrigger();
+}
+
+bool Pad::secondary() {
+    return keyHeld(sf::Keyboard::LShift) || keyHeld(sf::Keyboard::RShift) || keyHeld(sf::Keyboard::X) ||
+           padButton(5) || padButton(2) || lTrigger();
+}
+
+bool Pad::buttonA() {
+    return padButton(0);
+}
+
+bool Pad::buttonB() {
+    return padButton(1);
+}
+
+bool Pad::buttonX() {
+    return padButton(2);
+}
+
+bool Pad::buttonY() {
+    return padButton(3);
+}
+
+bool Pad::lBumper() {
+    return padButton(4);
+}
+
+bool Pad::rBumper() {
+    return padButton(5);
+}
+
+bool Pad::rTrigger() {
+    return triggerHeld(true);
+}
+
+bool Pad::lTrigger() {
+    return triggerHeld(false);
+}
+
+bool Pad::cancelHeld() {
+    return keyHeld(sf::Keyboard::Escape) || padButton(1) || padButton(6);
+}
+
+bool Pad::startHeld() {
+    return padButton(7);
+}
+
+// analog and state
+
+float Pad::stickX() {
+    return mergedAxis(sf::Joystick::X, sf::Joystick::PovX);
+}
+
+float Pad::stickY() {
+    return mergedAxis(sf::Joystick::Y, sf::Joystick::PovY);
+}
+
+sf::Vector2f Pad::stick() {
+    return {stickX(), stickY()};
+}
+
+bool Pad::connected() {
+    return active_ != kNoPad;
+}
+
+unsigned Pad::activeJoystick() {
+    return active_;
+}
+
+// edge queries: a press is the first update that samples the held test true
+// after one that sampled it false, so each press is reported in one frame only
+
+bool Pad::pressedUp() {
+    return prevUp_ && !wasUp_;
+}
+
+bool Pad::pressedDown() {
+    return prevDown_ && !wasDown_;
+}
+
+bool Pad::pressedLeft() {
+    return prevLeft_ && !wasLeft_;
+}
+
+bool Pad::pressedRight() {
+    return prevRight_ && !wasRight_;
+}
+
+bool Pad::pressedPrimary() {
+    return prevPrimary_ && !wasPrimary_;
+}
+
+bool Pad::pressedSecondary() {
+    return prevSecondary_ && !wasSecondary_;
+}
+
+bool Pad::pressedConfirm() {
+    return prevConfirm_ && !wasConfirm_;
+}
+
+bool Pad::pressedCancel() {
+    return prevCancel_ && !wasCancel_;
+}
+
+bool Pad::pressedStart() {
+    return prevStart_ && !wasStart_;
+}
+
+// frame and events
+
+void Pad::update() {
+    refreshDevices();
+    pickJoystick();
+
+    wasUp_ = prevUp_;
+    wasDown_ = prevDown_;
+    wasLeft_ = prevLeft_;
+    wasRight_ = prevRight_;
+    wasPrimary_ = prevPrimary_;
+    wasSecondary_ = prevSecondary_;
+    wasConfirm_ = prevConfirm_;
+    wasCancel_ = prevCancel_;
+    wasStart_ = prevStart_;
+
+    prevUp_ = up();
+    prevDown_ = down();
+    prevLeft_ = left();
+    prevRight_ = right();
+    prevPrimary_ = primary();
+    prevSecondary_ = secondary();
+    prevConfirm_ = buttonA();
+    prevCancel_ = cancelOrStartHeld();
+    prevStart_ = startHeld();
+}
+
+bool Pad::handleEvent(const sf::Event& event) {
+    if (event.type != sf::Event::JoystickConnected && event.type != sf::Event::JoystickDisconnected)
+        return false;
+    pickJoystick();
+    return true;
+}
+
+bool Pad::isCancelEvent(const sf::Event& event) {
+    if (event.type == sf::Event::KeyPressed)
+        return event.key.code == sf::Keyboard::Escape;
+    if (event.type == sf::Event::JoystickButtonPressed) {
+        const unsigned button = event.joystickButton.button;
+        return button == 1 || button == 6 || button == 7;
+    }
+    return false;
+}
+
+bool Pad::isConfirmEvent(const sf::Event& event) {
+    if (event.type == sf::Event::KeyPressed)
+        return event.key.code == sf::Keyboard::Enter;
+    if (event.type == sf::Event::JoystickButtonPressed)
+        return event.joystickButton.button == 0;
+    return false;
+}
+
+// hint texts
+
+const char* Pad::hintLine() {
+    return connected() ? "Pad: stick move  A/RT action  RB/X alt  B/Start back"
+                       : "Gamepad supported \xE2\x80\x94 plug in anytime";
+}
+
+const char* Pad::labels(const char* keyboard, const char* pad) {
+    return connected() ? pad : keyboard;
+}
+
+// test seam
+
+void Pad::setDeviceState(const PadDeviceState* state) {
+    state_ = state;
+}
+
+void Pad::resetForTest() {
+    active_ = kNoPad;
+    prevUp_ = prevDown_ = prevLeft_ = prevRight_ = false;
+    prevPrimary_ = prevSecondary_ = prevConfirm_ = prevCancel_ = prevStart_ = false;
+    wasUp_ = wasDown_ = wasLeft_ = wasRight_ = false;
+    wasPrimary_ = wasSecondary_ = wasConfirm_ = wasCancel_ = wasStart_ = false;
+}

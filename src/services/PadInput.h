@@ -28,9 +28,10 @@ struct PadDeviceState {
 // The game's only input layer: the keyboard and at most one game pad merged
 // into directions, actions, buttons and edge queries. A class of static
 // functions; its state lives in PadInput.cpp. Pad::update must run once per
-// frame before anything reads input: edge queries compare the live held test
-// with the sample taken by the previous update. Held queries read the devices
-// when called.
+// frame before anything reads input: it samples every held test behind an
+// edge query, and an edge query reports a press when this frame's sample is
+// true and the previous frame's was false, so each press is reported in one
+// frame only. Held queries read the devices when called.
 class Pad {
 public:
     Pad() = delete;
@@ -52,6 +53,10 @@ public:
     static bool buttonY();
     static bool lBumper();
     static bool rBumper();
+    // Linux triggers are separate axes resting at -100 (right R, left Z); each
+    // counts past 35, so a trigger at rest is never held. The right stick
+    // pushed down (V) or right (U) past 35 counts as the right or left
+    // trigger, and pad button 5 as the right one.
     static bool rTrigger();
     static bool lTrigger();
     static bool cancelHeld();
@@ -64,7 +69,7 @@ public:
     static bool connected();
     static unsigned activeJoystick(); // 8 when none
 
-    // edge queries: held now, released at the previous update
+    // edge queries: sampled held by this frame's update, released by the previous one
     static bool pressedUp();
     static bool pressedDown();
     static bool pressedLeft();

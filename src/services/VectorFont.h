@@ -2,6 +2,7 @@
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <string>
@@ -22,6 +23,10 @@ public:
     // Centred in 0..width, both coordinates floored.
     static void drawCentered(sf::RenderTarget& target, const std::string& text, float y, float size,
                              sf::Color color, float width);
+    // The 1-pixel lines (primitive type Lines) that draw() draws for the text:
+    // two vertices per glyph segment, six per segment when the text is thick
+    // (0.06 size above 1.1), the centre line and its two side lines.
+    static sf::VertexArray strokes(const std::string& text, sf::Vector2f pos, float size, sf::Color color);
 
     // Test seam: while set, every draw call also appends what it drew.
     struct DrawRecord {

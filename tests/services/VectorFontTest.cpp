@@ -1,0 +1,226 @@
+#include "services/VectorFont.h"
+#include "services/HersheySimplex.h"
+
+#include "support/TempHome.h"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kEmDash = "\xE2\x80\x94";
+
+float advance(char c) {
+    return static_cast<float>(kHersheySimplex[c - 32][1]);
+}
+
+std::vector<sf::Vector2f> positions(const sf::VertexArray& lines) {
+    std::vector<sf::Vector2f> out;
+    for (std::size_t i = 0; i < lines.getVertexCount(); ++i)
+        out.push_back(lines[i].position);
+    return out;
+}
+
+void expectNear(sf::Vector2f got, sf::Vector2f want, const std::string& what) {
+    EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-4f) << what;
+}
+
+// Renders into a fresh 200 x 80 texture cleared to black.
+template <typename Draw> sf::Image render(Draw draw) {
+    sf::RenderTexture texture;
+    EXPECT_TRUE(texture.create(200, 80));
+    texture.clear(sf::Color::Black);
+    draw(texture);
+    texture.display();
+    return texture.getTexture().copyToImage();
+}
+
+int litColumns(const sf::Image& image, unsigned y, unsigned fromX, unsigned toX) {
+    int lit = 0;
+    for (unsigned x = fromX; x <= toX; ++x)
+        lit += image.getPixel(x, y) != sf::Color::Black;
+    return lit;
+}
+
+} // namespace
+
+TEST(VectorFontTable, MetricsOfTheSimplexFont) {
+    for (int row = 0; row < 95; ++row) {
+        const int count = kHersheySimplex[row][0];
+        const int width = kHersheySimplex[row][1];
+        EXPECT_GE(count, 0) << row + 32;
+        EXPECT_LE(count, 55) << row + 32;
+        EXPECT_GE(width, 8) << row + 32;
+        EXPECT_LE(width, 30) << row + 32;
+        for (int p = count; p < 55; ++p) {
+            EXPECT_EQ(kHersheySimplex[row][2 + 2 * p], -1) << row + 32;
+            EXPECT_EQ(kHersheySimplex[row][3 + 2 * p], -1) << row + 32;
+        }
+    }
+    EXPECT_EQ(kHersheySimplex[0][0], 0);
+    EXPECT_EQ(advance(' '), 16.f);
+    EXPECT_EQ(advance('?'), 18.f);
+    EXPECT_EQ(advance('A'), 18.f);
+    // "A": apex at (9, 21), feet on the baseline.
+    const int a[] = {8, 18, 9, 21, 1, 0, -1, -1, 9, 21, 17, 0, -1, -1, 4, 7, 14, 7};
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(kHersheySimplex['A' - 32][i], a[i]) << i;
+}
+
+TEST(VectorFontTable, MatchesItsGenerator) {
+    const char* font = "/usr/share/hershey-fonts/rowmans.jhf";
+    if (!fileExists(font))
+        GTEST_SKIP() << "hershey-fonts-data is not installed";
+    TempHome home;
+    const std::string out = home.path() + "/HersheySimplex.cpp";
+    const std::string command =
+        std::string("'") + KT_BINARY_DIR + "/tools/kt-hershey-gen' " + font + " '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(readFile(out), readFile(std::string(KT_SOURCE_DIR) + "/src/services/HersheySimplex.cpp"));
+}
+
+TEST(VectorFontMeasure, WidthsAndSubstitutes) {
+    struct Case {
+        std::string text;
+        float size;
+        float width;
+    };
+    const float dash = advance('-');
+    const Case cases[] = {
+        {"A", 21, 18},
+        {" ", 42, 32},
+        {"", 30, 0},
+        {"?", 21, 18},
+        {std::string(1, '\x7f'), 21, 18},
+        {std::string(1, '\x01'), 21, 18},
+        {"\n", 42, 36},
+        {std::string(1, '\xff'), 21, 18},
+        {"\xC3\xA9", 21, 36}, // two UTF-8 bytes, two question marks
+        {kEmDash, 21, dash},
+        {"a" + kEmDash + "b", 21, advance('a') + dash + advance('b')},
+        {"\xE2\x80", 21, 36},     // a cut-off dash is two strange bytes
+        {"\xE2\x80\x93", 21, 54}, // the en dash is not substituted
+        {"AA", 10.5f, 18},
+        {"Hello", 21, advance('H') + advance('e') + 2 * advance('l') + advance('o')},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(VectorFont::measureWidth(c.text, c.size), c.width) << c.text;
+}
+
+TEST(VectorFontStrokes, SegmentsPenLiftsAndPositions) {
+    // "!" at size 10.5 (half a pixel per unit, thin): its bar from y 21 to 7,
+    // a pen lift, then its dot as a closed loop of four segments.
+    const sf::VertexArray bang = VectorFont::strokes("!", {10, 20}, 10.5f, sf::Color::Green);
+    EXPECT_EQ(bang.getPrimitiveType(), sf::Lines);
+    const std::vector<sf::Vector2f> units = {{5, 21}, {5, 7}, {5, 2}, {4, 1}, {4, 1},
+                                             {5, 0},  {5, 0}, {6, 1}, {6, 1}, {5, 2}};
+    const std::vector<sf::Vector2f> got = positions(bang);
+    ASSERT_EQ(got.size(), units.size());
+    for (std::size_t i = 0; i < units.size(); ++i)
+        expectNear(got[i], {10 + units[i].x * 0.5f, 20 + (16 - units[i].y) * 0.5f},
+                   "vertex " + std::to_string(i));
+    for (std::size_t i = 0; i < bang.getVertexCount(); ++i)
+        EXPECT_EQ(bang[i].color, sf::Color::Green);
+
+    // The pen moves by each advance, also over glyphs without strokes; the
+    // baseline lies 16 units below the position and scales with the size.
+    const sf::VertexArray spaced = VectorFont::strokes(" I", {0, 0}, 10.5f, sf::Color::White);
+    ASSERT_EQ(spaced.getVertexCount(), 2u);
+    expectNear(spaced[0].position, {(16 + 4) * 0.5f, -5 * 0.5f}, "top of I");
+    expectNear(spaced[1].position, {(16 + 4) * 0.5f, 16 * 0.5f}, "foot of I");
+    const sf::VertexArray pair = VectorFont::strokes("AI", {0, 0}, 10.5f, sf::Color::White);
+    ASSERT_EQ(pair.getVertexCount(), 8u);
+    expectNear(pair[6].position, {(18 + 4) * 0.5f, -5 * 0.5f}, "I after the 18 units of A");
+    EXPECT_EQ(VectorFont::strokes("   ", {0, 0}, 21, sf::Color::White).getVertexCount(), 0u);
+    EXPECT_EQ(VectorFont::strokes("", {0, 0}, 21, sf::Color::White).getVertexCount(), 0u);
+}
+
+TEST(VectorFontStrokes, ThickTextsDrawThreeLinesPerSegment) {
+    EXPECT_EQ(VectorFont::strokes("!", {0, 0}, 18, sf::Color::White).getVertexCount(), 10u); // weight 1.08
+    const sf::VertexArray thick = VectorFont::strokes("I", {0, 0}, 19, sf::Color::White);    // weight 1.14
+    ASSERT_EQ(thick.getVertexCount(), 6u);
+    const float k = 19.f / 21.f;
+    // The bar runs down; its left normal points to -x, so the first side line
+    // sits 0.399 px left of the centre line and the second 0.399 px right.
+    expectNear(thick[0].position, {4 * k, -5 * k}, "centre top");
+    expectNear(thick[1].position, {4 * k, 16 * k}, "centre foot");
+    expectNear(thick[2].position, {4 * k - 0.399f, -5 * k}, "first side top");
+    expectNear(thick[3].position, {4 * k - 0.399f, 16 * k}, "first side foot");
+    expectNear(thick[4].position, {4 * k + 0.399f, -5 * k}, "second side top");
+    expectNear(thick[5].position, {4 * k + 0.399f, 16 * k}, "second side foot");
+    // The weight passes 1.1 between sizes 18.33 and 18.34.
+    EXPECT_EQ(VectorFont::strokes("I", {0, 0}, 18.33f, sf::Color::White).getVertexCount(), 2u);
+    EXPECT_EQ(VectorFont::strokes("I", {0, 0}, 18.34f, sf::Color::White).getVertexCount(), 6u);
+    // Every segment of a thick text gets its side lines.
+    EXPECT_EQ(VectorFont::strokes("!", {0, 0}, 40, sf::Color::White).getVertexCount(), 30u);
+}
+
+TEST(VectorFontStrokes, StrangeBytesDrawAsQuestionMarksAndTheEmDashAsAHyphen) {
+    const auto same = [](const std::string& text, const std::string& as) {
+        const std::vector<sf::Vector2f> a =
+            positions(VectorFont::strokes(text, {3, 4}, 21, sf::Color::White));
+        const std::vector<sf::Vector2f> b = positions(VectorFont::strokes(as, {3, 4}, 21, sf::Color::White));
+        ASSERT_EQ(a.size(), b.size()) << text;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            expectNear(a[i], b[i], text);
+    };
+    same(std::string(1, '\x01'), "?");
+    same("\n", "?");
+    same(std::string(1, '\x7f'), "?");
+    same("\xC3\xA9", "??");
+    same(kEmDash, "-");
+    same("Go " + kEmDash + " now", "Go - now");
+    same("\xE2\x80", "??");
+    same(kEmDash + "\xE2", "-?");
+}
+
+TEST(VectorFontDraw, RecordsAndCentresOnWholePixels) {
+    sf::RenderTexture texture;
+    ASSERT_TRUE(texture.create(64, 36));
+    std::vector<VectorFont::DrawRecord> records;
+    VectorFont::setRecorder(&records);
+    VectorFont::draw(texture, "HI", {1.5f, 2.25f}, 12, sf::Color::Cyan);
+    VectorFont::drawCentered(texture, "A", 10.7f, 21, sf::Color::Red, 640);
+    const std::string wide(40, 'W'); // far wider than 640 at size 21
+    VectorFont::drawCentered(texture, wide, -3.2f, 21, sf::Color::Red, 640);
+    VectorFont::setRecorder(nullptr);
+    VectorFont::draw(texture, "not recorded", {0, 0}, 12, sf::Color::Cyan);
+
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].text, "HI");
+    EXPECT_EQ(records[0].pos, sf::Vector2f(1.5f, 2.25f));
+    EXPECT_EQ(records[0].size, 12.f);
+    EXPECT_EQ(records[0].color, sf::Color::Cyan);
+    EXPECT_EQ(records[1].pos, sf::Vector2f(311, 10)); // floor((640 - 18) / 2), floor(10.7)
+    const float wideWidth = VectorFont::measureWidth(wide, 21);
+    EXPECT_GT(wideWidth, 640.f);
+    EXPECT_EQ(records[2].pos, sf::Vector2f(std::floor((640 - wideWidth) / 2), -4));
+    EXPECT_LT(records[2].pos.x, 0.f);
+}
+
+TEST(VectorFontDraw, PixelsOfThinAndThickText) {
+    // "I" of size s at (x, y): a vertical bar at x + 4k from y - 5k to y + 16k, k = s / 21.
+    const sf::Image image = render([](sf::RenderTarget& target) {
+        VectorFont::draw(target, "I", {22.5f, 20.5f}, 10.5f, sf::Color::White); // thin bar at x 24.5
+        VectorFont::draw(target, "I", {100.f, 20.5f}, 42, sf::Color::Yellow);   // bar at x 108, weight 2.52
+        VectorFont::drawCentered(target, "-", 60, 21, sf::Color::Red, 200);     // 26 wide: x 87..113 at y 67
+    });
+    EXPECT_EQ(image.getPixel(24, 24), sf::Color::White);
+    EXPECT_EQ(litColumns(image, 24, 18, 30), 1);
+    EXPECT_EQ(image.getPixel(24, 16), sf::Color::Black); // above the capital top at 18
+    EXPECT_EQ(image.getPixel(24, 30), sf::Color::Black); // below the baseline at 28.5
+    EXPECT_EQ(image.getPixel(108, 40), sf::Color::Yellow);
+    EXPECT_GE(litColumns(image, 40, 100, 116), 2);
+    EXPECT_LE(litColumns(image, 40, 100, 116), 3);
+    // The hyphen of the centred text runs from x 87 + 4 to 87 + 22 on row 60 + 7.
+    EXPECT_EQ(image.getPixel(100, 67), sf::Color::Red);
+    EXPECT_EQ(image.getPixel(88, 67), sf::Color::Black);
+    EXPECT_EQ(image.getPixel(112, 67), sf::Color::Black);
+}

@@ -1,0 +1,199 @@
+// Writes the stroke-font table of VectorFont from a Hershey font file in
+// James Hurt's format (Debian's hershey-fonts-data ships rowmans.jhf, the
+// Roman simplex font):
+//
+//   kt-hershey-gen /usr/share/hershey-fonts/rowmans.jhf src/services/HersheySimplex.cpp
+//
+// The first 95 glyphs of the file are the printable ASCII characters 32 to
+// 126. Each glyph becomes one row of 112 ints: the vertex count, the advance
+// width, then 55 (x, y) pairs with (-1, -1) for a pen lift and as filler. The
+// file's coordinates are letters offset from 'R'; the row's x runs from the
+// glyph's left edge and its y upward from the baseline. The tool checks the
+// metrics the game's text layout relies on and fails without writing when
+// they do not hold.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kGlyphs = 95;
+constexpr int kMaxPairs = 55;
+constexpr int kRowInts = 2 + 2 * kMaxPairs;
+
+struct Glyph {
+    int advance = 0;
+    std::vector<int> pairs; // x, y, x, y ...; -1, -1 lifts the pen
+};
+
+bool readGlyphs(std::istream& in, std::vector<Glyph>& glyphs, std::string& error) {
+    std::string line;
+    while (static_cast<int>(glyphs.size()) < kGlyphs && std::getline(in, line)) {
+        if (line.empty())
+            continue;
+        if (line.size() < 10) {
+            error = "short glyph line: " + line;
+            return false;
+        }
+        const int count = std::stoi(line.substr(5, 3)); // pairs, the margins included
+        std::string data = line.substr(8);
+        // Long glyphs may continue on the next lines.
+        while (static_cast<int>(data.size()) < 2 * count && std::getline(in, line))
+            data += line;
+        if (count < 1 || static_cast<int>(data.size()) < 2 * count) {
+            error = "glyph " + std::to_string(glyphs.size() + 32) + " is cut short";
+            return false;
+        }
+        if (count - 1 > kMaxPairs) {
+            error = "glyph " + std::to_string(glyphs.size() + 32) + " has more than 55 vertices";
+            return false;
+        }
+        const int left = data[0] - 'R';
+        const int right = data[1] - 'R';
+        Glyph glyph;
+        glyph.advance = right - left;
+        for (int i = 1; i < count; ++i) {
+            const char cx = data[2 * i];
+            const char cy = data[2 * i + 1];
+            if (cx == ' ' && cy == 'R') {
+                glyph.pairs.push_back(-1);
+                glyph.pairs.push_back(-1);
+            } else {
+                glyph.pairs.push_back(cx - 'R' - left);
+                glyph.pairs.push_back(9 - (cy - 'R'));
+            }
+        }
+        glyphs.push_back(glyph);
+    }
+    if (static_cast<int>(glyphs.size()) < kGlyphs) {
+        error = "the file holds fewer than 95 glyphs";
+        return false;
+    }
+    return true;
+}
+
+void yRange(const Glyph& glyph, int& low, int& high) {
+    low = 1000;
+    high = -1000;
+    for (std::size_t i = 0; i + 1 < glyph.pairs.size(); i += 2) {
+        if (glyph.pairs[i] == -1 && glyph.pairs[i + 1] == -1)
+            continue;
+        low = std::min(low, glyph.pairs[i + 1]);
+        high = std::max(high, glyph.pairs[i + 1]);
+    }
+}
+
+bool checkMetrics(const std::vector<Glyph>& glyphs, std::string& error) {
+    const auto glyphFor = [&](char c) -> const Glyph& { return glyphs[static_cast<std::size_t>(c - 32)]; };
+    if (!glyphFor(' ').pairs.empty() || glyphFor(' ').advance != 16) {
+        error = "the space must be empty and 16 wide";
+        return false;
+    }
+    if (glyphFor('?').advance != 18 || glyphFor('A').advance != 18) {
+        error = "'?' and 'A' must be 18 wide";
+        return false;
+    }
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        int low = 0, high = 0;
+        yRange(glyphFor(c), low, high);
+        // Q's tail is the one capital stroke below the baseline.
+        if (high != 21 || (low != 0 && c != 'Q')) {
+            error = std::string("capital ") + c + " does not stand from 0 to 21";
+            return false;
+        }
+    }
+    for (const Glyph& glyph : glyphs) {
+        if (glyph.advance < 8 || glyph.advance > 30) {
+            error = "an advance lies outside 8 to 30";
+            return false;
+        }
+        for (std::size_t i = 0; i + 1 < glyph.pairs.size(); i += 2) {
+            const bool lift = glyph.pairs[i] == -1 && glyph.pairs[i + 1] == -1;
+            if (!lift && (glyph.pairs[i] < 0 || glyph.pairs[i] > 26 || glyph.pairs[i + 1] < -7 ||
+                          glyph.pairs[i + 1] > 25)) {
+                error = "a vertex lies outside x 0..26, y -7..25";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::string charComment(int code) {
+    if (code == '\\')
+        return "backslash";
+    return std::string("'") + static_cast<char>(code) + "'";
+}
+
+std::string table(const std::vector<Glyph>& glyphs, const std::string& source) {
+    std::ostringstream out;
+    out << "// Generated by tools/HersheyTableGen.cpp from " << source << "; do not edit.\n"
+        << "//\n"
+        << "// The Hershey Fonts were originally created by Dr. A. V. Hershey while\n"
+        << "// working at the U. S. National Bureau of Standards.\n"
+        << "// The format of the Font data in this distribution was originally created\n"
+        << "// by James Hurt, Cognition, Inc., 900 Technology Park Drive, Billerica,\n"
+        << "// MA 01821 (mit-eddie!ci-dandelion!hurt).\n"
+        << "\n"
+        << "#include \"services/HersheySimplex.h\"\n"
+        << "\n"
+        << "// clang-format off\n"
+        << "const int kHersheySimplex[95][112] = {\n";
+    for (int g = 0; g < kGlyphs; ++g) {
+        const Glyph& glyph = glyphs[static_cast<std::size_t>(g)];
+        std::vector<int> row(kRowInts, -1);
+        row[0] = static_cast<int>(glyph.pairs.size() / 2);
+        row[1] = glyph.advance;
+        for (std::size_t i = 0; i < glyph.pairs.size(); ++i)
+            row[2 + i] = glyph.pairs[i];
+        out << "    // " << g + 32 << " " << charComment(g + 32) << "\n    {" << row[0] << ", " << row[1]
+            << ",";
+        for (int p = 0; p < kMaxPairs; ++p) {
+            out << (p % 14 == 0 ? "\n     " : "") << " " << row[2 + 2 * p] << "," << row[3 + 2 * p]
+                << (p + 1 < kMaxPairs ? "," : "");
+        }
+        out << "},\n";
+    }
+    out << "};\n// clang-format on\n";
+    return out.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: kt-hershey-gen <font.jhf> <output.cpp>\n";
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    if (!in) {
+        std::cerr << "cannot read " << argv[1] << "\n";
+        return 1;
+    }
+    std::vector<Glyph> glyphs;
+    std::string error;
+    if (!readGlyphs(in, glyphs, error) || !checkMetrics(glyphs, error)) {
+        std::cerr << argv[1] << ": " << error << "\n";
+        return 1;
+    }
+    const std::string text = table(glyphs, argv[1]);
+    const std::string temp = std::string(argv[2]) + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            std::cerr << "cannot write " << temp << "\n";
+            return 1;
+        }
+    }
+    if (std::rename(temp.c_str(), argv[2]) != 0) {
+        std::cerr << "cannot replace " << argv[2] << "\n";
+        std::remove(temp.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,219 @@
+#include "online/ScoreName.h"
+
+#include <array>
+#include <string_view>
+#include <unordered_set>
+
+namespace {
+
+constexpr int kMaxChars = 32;
+constexpr int kMinKeyLetters = 2;
+
+constexpr const char* kMsgEmpty = "Enter a name (letters and spaces).";
+constexpr const char* kMsgSymbols = "Letters and spaces only \xE2\x80\x94 no numbers or symbols.";
+constexpr const char* kMsgLength = "Name must be 32 characters or fewer.";
+constexpr const char* kMsgShort = "Name is too short.";
+constexpr const char* kMsgReserved = "That name is not allowed. Try another.";
+constexpr const char* kMsgFilter = "Name failed the content filter. Please change it.";
+constexpr const char* kMsgEmail = "Do not use email-like names.";
+
+// Words refused anywhere inside a key: profane words (each also a reserved
+// word), then "http" and "mailto".
+constexpr size_t kProfaneSubstrings = 18;
+constexpr std::array<const char*, 20> blockedSubstrings = {
+    "fuck",  "cunt",   "bitch",  "whore",  "twat",  "wanker", "bollock", "bastard", "nigger", "nigga",
+    "faggot", "retard", "dildo", "pussy",  "porno", "jizz",   "slut",    "spastic", "http",   "mailto",
+};
+
+constexpr std::array<const char*, 4> kEmailWords = {"gmail", "hotmail", "outlook", "yahoo"};
+
+constexpr std::array<const char*, 80> kReservedWords = {
+    // system and staff words
+    "admin", "administrator", "root", "system", "server", "null", "undefined", "anonymous", "player", "test",
+    "testing", "guest", "user", "username", "password", "passwd", "login", "official", "moderator", "mod",
+    "staff", "support", "helpdesk",
+    // the maker's and the product's names
+    "tobblin", "quorp", "tobbian", "kwazzors",
+    // profane words (the first eighteen are also refused inside a name)
+    "fuck", "cunt", "bitch", "whore", "twat", "wanker", "bollock", "bastard", "nigger", "nigga", "faggot",
+    "retard", "dildo", "pussy", "porno", "jizz", "slut", "spastic", "shit", "piss", "arse", "ass", "asshole",
+    "dick", "cock", "crap", "fag", "tits", "penis", "vagina", "bugger", "shithead",
+    // filler words
+    "the", "and", "for", "you", "your", "this", "that", "with", "from",
+    // web words
+    "http", "https", "www", "com", "net", "org", "email", "gmail", "hotmail", "yahoo", "outlook", "proton",
+};
+
+constexpr bool sameWord(const char* a, const char* b) {
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// Every table entry filled in, the reserved words distinct, and every
+// profane substring also a reserved word.
+constexpr bool tablesHold() {
+    for (size_t i = 0; i < kReservedWords.size(); ++i) {
+        if (!kReservedWords[i])
+            return false;
+        for (size_t j = 0; j < i; ++j)
+            if (sameWord(kReservedWords[i], kReservedWords[j]))
+                return false;
+    }
+    for (size_t i = 0; i < kProfaneSubstrings; ++i) {
+        bool reserved = false;
+        for (const char* word : kReservedWords)
+            reserved = reserved || (blockedSubstrings[i] && sameWord(blockedSubstrings[i], word));
+        if (!reserved)
+            return false;
+    }
+    return true;
+}
+static_assert(tablesHold(), "name tables: fill every slot, no duplicates, substrings reserved too");
+
+// The reserved set, built on the first call and only read afterwards.
+const std::unordered_set<std::string_view>& blockedExact() {
+    static const std::unordered_set<std::string_view> words(kReservedWords.begin(), kReservedWords.end());
+    return words;
+}
+
+// One character of a typed name: its bytes in the text and its value. The
+// reading is lenient: continuation bytes are not checked and overlong forms
+// pass; a byte that cannot start a whole sequence stands for itself
+// (Latin-1).
+struct Unit {
+    size_t length = 1;
+    unsigned value = 0;
+};
+
+Unit readUnit(const std::string& text, size_t i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned lead = byte(i);
+    const size_t left = text.size() - i - 1; // bytes after the lead
+    Unit u;
+    if (lead >= 0xC0 && lead <= 0xDF && left >= 1) {
+        u.length = 2;
+        u.value = ((lead & 0x1F) << 6) | (byte(i + 1) & 0x3F);
+    } else if (lead >= 0xE0 && lead <= 0xEF && left >= 2) {
+        u.length = 3;
+        u.value = ((lead & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+    } else if (lead >= 0xF0 && lead <= 0xF7 && left >= 3) {
+        u.length = 4;
+        u.value = ((lead & 0x07) << 18) | ((byte(i + 1) & 0x3F) << 12) | ((byte(i + 2) & 0x3F) << 6) |
+                  (byte(i + 3) & 0x3F);
+    } else {
+        u.value = lead;
+    }
+    return u;
+}
+
+bool isLetter(unsigned v) {
+    return (v >= 0x41 && v <= 0x5A) || (v >= 0x61 && v <= 0x7A) || (v >= 0xC0 && v <= 0xD6) ||
+           (v >= 0xD8 && v <= 0xF6) || (v >= 0xF8 && v <= 0x24F);
+}
+
+// The ASCII letter a code point stands for in the comparison key, or 0 when
+// it is dropped.
+char foldLetter(unsigned v) {
+    if (v >= 'A' && v <= 'Z')
+        return static_cast<char>(v - 'A' + 'a');
+    if (v >= 'a' && v <= 'z')
+        return static_cast<char>(v);
+    if ((v >= 0xC0 && v <= 0xC5) || (v >= 0xE0 && v <= 0xE5) || v == 0x101 || v == 0x103 || v == 0x105)
+        return 'a';
+    if (v == 0xC7 || v == 0xE7 || v == 0x107 || v == 0x109 || v == 0x10B || v == 0x10D)
+        return 'c';
+    if ((v >= 0xC8 && v <= 0xCB) || (v >= 0xE8 && v <= 0xEB) || v == 0x113 || v == 0x115 || v == 0x117 ||
+        v == 0x119 || v == 0x11B)
+        return 'e';
+    if ((v >= 0xCC && v <= 0xCF) || (v >= 0xEC && v <= 0xEF) || v == 0x129 || v == 0x12B || v == 0x12D ||
+        v == 0x12F)
+        return 'i';
+    if (v == 0xD1 || v == 0xF1 || v == 0x144 || v == 0x146 || v == 0x148)
+        return 'n';
+    if ((v >= 0xD2 && v <= 0xD6) || (v >= 0xF2 && v <= 0xF6) || v == 0x14D || v == 0x14F || v == 0x151)
+        return 'o';
+    if ((v >= 0xD9 && v <= 0xDC) || (v >= 0xF9 && v <= 0xFC) || v == 0x169 || v == 0x16B || v == 0x16D ||
+        v == 0x16F || v == 0x171 || v == 0x173)
+        return 'u';
+    if (v == 0xDF)
+        return 's';
+    return 0;
+}
+
+bool isTrimmed(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+
+ScoreNameResult refuse(const char* message) {
+    ScoreNameResult r;
+    r.message = message;
+    return r;
+}
+
+} // namespace
+
+ScoreNameResult ScoreName::validate(const std::string& typed) {
+    size_t first = 0;
+    size_t last = typed.size();
+    while (first < last && isTrimmed(typed[first]))
+        ++first;
+    while (last > first && isTrimmed(typed[last - 1]))
+        --last;
+    if (first == last)
+        return refuse(kMsgEmpty);
+    const std::string text = typed.substr(first, last - first);
+
+    std::string cleaned;
+    cleaned.reserve(text.size());
+    int chars = 0;
+    int letters = 0;
+    bool lastWasSpace = false;
+    for (size_t i = 0; i < text.size();) {
+        const Unit u = readUnit(text, i);
+        if (u.value == 0x20) {
+            if (!lastWasSpace) {
+                cleaned.push_back(' ');
+                ++chars;
+            }
+            lastWasSpace = true;
+        } else if (isLetter(u.value)) {
+            cleaned.append(text, i, u.length);
+            ++chars;
+            ++letters;
+            lastWasSpace = false;
+        } else {
+            return refuse(kMsgSymbols);
+        }
+        if (chars > kMaxChars)
+            return refuse(kMsgLength);
+        i += u.length;
+    }
+    if (letters == 0)
+        return refuse(kMsgEmpty);
+
+    std::string key;
+    key.reserve(cleaned.size());
+    for (size_t i = 0; i < cleaned.size();) {
+        const Unit u = readUnit(cleaned, i);
+        if (const char c = foldLetter(u.value))
+            key.push_back(c);
+        i += u.length;
+    }
+    if (key.size() < static_cast<size_t>(kMinKeyLetters))
+        return refuse(kMsgShort);
+    if (blockedExact().count(key) > 0)
+        return refuse(kMsgReserved);
+    for (const char* word : blockedSubstrings)
+        if (key.find(word) != std::string::npos)
+            return refuse(kMsgFilter);
+    for (const char* word : kEmailWords)
+        if (key.find(word) != std::string::npos)
+            return refuse(kMsgEmail);
+
+    ScoreNameResult r;
+    r.ok = true;
+    r.message = "OK";
+    r.name = std::move(cleaned);
+    return r;
+}

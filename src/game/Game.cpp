@@ -187,8 +187,7 @@ void Game::update(float dt) {
     applySubmitResult();
 
     if (screen == Screen::Menu && menuPage == MenuPage::NameEntry && !awaitingSubmit &&
-        !scoreboard.inFlight && submitStatus.find("continue") != std::string::npos &&
-        Pad::pressedConfirm()) {
+        !scoreboard.inFlight && submitStatus.find("continue") != std::string::npos && Pad::pressedConfirm()) {
         screen = Screen::GameOver;
         gameOverCursor = 0;
     }
@@ -232,8 +231,8 @@ void Game::applySubmitResult() {
         submitStatus.clear();
         nameInput.clear();
     } else if (job.notRanked) {
-        submitStatus = (job.message.empty() ? std::string("Not in the top 100.") : job.message) +
-                       "  Enter/Esc continue";
+        submitStatus =
+            (job.message.empty() ? std::string("Not in the top 100.") : job.message) + "  Enter/Esc continue";
     } else {
         submitStatus =
             (job.message.empty() ? std::string("Submit failed.") : job.message) + "  Enter/Esc continue";
@@ -308,8 +307,7 @@ void Game::draw(sf::RenderTarget& target) const {
         break;
     case Screen::Menu:
         // The Scoreboard and NameEntry pages draw nothing of their own yet.
-        if (menuPage == MenuPage::Root || menuPage == MenuPage::Minigames ||
-            menuPage == MenuPage::Options) {
+        if (menuPage == MenuPage::Root || menuPage == MenuPage::Minigames || menuPage == MenuPage::Options) {
             drawMenu(target);
         }
         particles.draw(target, 0.f);
@@ -371,13 +369,27 @@ void Game::debugStart(PowerType portal) {
     startMinigame(portal);
 }
 
-void Game::debugStartPlatformer() { debugStart(PowerType::PlatformLeap); }
-void Game::debugStartSideShooter() { debugStart(PowerType::SideShooter); }
-void Game::debugStartKart() { debugStart(PowerType::KartCup); }
-void Game::debugStartEvolution() { debugStart(PowerType::PondOfLife); }
-void Game::debugStartLunaLander() { debugStart(PowerType::MoonDrop); }
-void Game::debugStartCommand() { debugStart(PowerType::CommandBase); }
-void Game::debugStartQbert() { debugStart(PowerType::PyramidHop); }
+void Game::debugStartPlatformer() {
+    debugStart(PowerType::PlatformLeap);
+}
+void Game::debugStartSideShooter() {
+    debugStart(PowerType::SideShooter);
+}
+void Game::debugStartKart() {
+    debugStart(PowerType::KartCup);
+}
+void Game::debugStartEvolution() {
+    debugStart(PowerType::PondOfLife);
+}
+void Game::debugStartLunaLander() {
+    debugStart(PowerType::MoonDrop);
+}
+void Game::debugStartCommand() {
+    debugStart(PowerType::CommandBase);
+}
+void Game::debugStartQbert() {
+    debugStart(PowerType::PyramidHop);
+}
 
 void Game::returnFromPortalMode(bool won) {
     if (runKind == RunKind::DirectMinigame) {

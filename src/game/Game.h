@@ -54,7 +54,7 @@ enum class RunKind : int {
 // One letter of the intro title.
 struct IntroLetter {
     char ch = ' ';
-    float x = 0.f;     // VectorFont::draw position
+    float x = 0.f; // VectorFont::draw position
     float y = 0.f;
     float width = 0.f; // advance at the title size
     bool alive = true;
@@ -156,14 +156,14 @@ public:
 private:
     bool displayModeDirty = false; // the window must be re-created
     Scoreboard scoreboard;
-    int scoresTableOpen = 0;   // 0 or 1: the Scoreboard page shows an open table
-    int scoresBoard = 0;       // Scoreboard page row: 0 Standard, 1 Virus, 2 Back
-    int scoresLimitIndex = 0;  // index into the TOP 3, 10, 100 limits
-    int scoresScroll = 0;      // first row shown of a TOP 100 table
+    int scoresTableOpen = 0;  // 0 or 1: the Scoreboard page shows an open table
+    int scoresBoard = 0;      // Scoreboard page row: 0 Standard, 1 Virus, 2 Back
+    int scoresLimitIndex = 0; // index into the TOP 3, 10, 100 limits
+    int scoresScroll = 0;     // first row shown of a TOP 100 table
     bool scoresFromGameOver = false;
-    int gameOverCursor = 0;    // highlighted entry of the game-over screen (0 to 2)
-    std::string nameInput;     // pilot name being typed (UTF-8)
-    std::string submitStatus;  // status line of the NameEntry page
+    int gameOverCursor = 0;   // highlighted entry of the game-over screen (0 to 2)
+    std::string nameInput;    // pilot name being typed (UTF-8)
+    std::string submitStatus; // status line of the NameEntry page
     bool awaitingSubmit = false;
     bool caretVisible = true;
     float unlockBannerTime = 0.f; // s left of the "unlocked" banner

@@ -38,18 +38,17 @@ void Game::initStarfield() {
     farStars.setPrimitiveType(sf::Points);
     for (int i = 0; i < kFarStars; ++i) {
         const int k = 17 * i % 61;
-        farStars.append(sf::Vertex(starPosition(i), sf::Color(static_cast<sf::Uint8>(35 + k),
-                                                              static_cast<sf::Uint8>(35 + k),
-                                                              static_cast<sf::Uint8>(63 + k), 255)));
+        farStars.append(sf::Vertex(starPosition(i),
+                                   sf::Color(static_cast<sf::Uint8>(35 + k), static_cast<sf::Uint8>(35 + k),
+                                             static_cast<sf::Uint8>(63 + k), 255)));
     }
     nearStars.clear();
     nearStars.setPrimitiveType(sf::Points);
     for (int i = 0; i < kNearStars; ++i) {
         const int k = 17 * i % 91;
-        nearStars.append(sf::Vertex(starPosition(i), sf::Color(static_cast<sf::Uint8>(140 + k),
-                                                               static_cast<sf::Uint8>(140 + k),
-                                                               static_cast<sf::Uint8>(std::min(168 + k, 255)),
-                                                               255)));
+        nearStars.append(sf::Vertex(
+            starPosition(i), sf::Color(static_cast<sf::Uint8>(140 + k), static_cast<sf::Uint8>(140 + k),
+                                       static_cast<sf::Uint8>(std::min(168 + k, 255)), 255)));
     }
 }
 

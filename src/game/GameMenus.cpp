@@ -20,10 +20,8 @@ const float kPlayfieldWidth = 640.f;
 
 const char* const kRootLabels[5] = {"Standard Mode", "Virus Mode", "Minigames", "Scoreboard", "Options"};
 const char* const kRootDescriptions[5] = {
-    "Classic dogfight — no virus hijacks",
-    "VIRUS ALERT portals into other games",
-    "Play modes you've unlocked in Virus",
-    "Online top scores — Standard & Virus",
+    "Classic dogfight — no virus hijacks", "VIRUS ALERT portals into other games",
+    "Play modes you've unlocked in Virus", "Online top scores — Standard & Virus",
     "Display — fullscreen or windowed",
 };
 
@@ -122,7 +120,9 @@ void Game::updateMenuInput() {
 // ---------------------------------------------------------------------------
 // rows and confirm
 
-int Game::rootMenuCount() const { return 5; }
+int Game::rootMenuCount() const {
+    return 5;
+}
 
 void Game::confirmRootMenu() {
     switch (menuCursor) {
@@ -175,7 +175,9 @@ void Game::confirmOptionsMenu() {
     }
 }
 
-int Game::minigameMenuCount() const { return progress.unlockedCount() + 1; }
+int Game::minigameMenuCount() const {
+    return progress.unlockedCount() + 1;
+}
 
 PowerType Game::minigameAtIndex(int i) const {
     int seen = 0;
@@ -278,8 +280,7 @@ void Game::drawOptionsBody(sf::RenderTarget& target) const {
     const bool backHighlighted = menuCursor == 1;
     drawCenteredText(target, rowText("Back", backHighlighted), 172.f, backHighlighted ? 13.f : 12.f,
                      backHighlighted ? kYellow : kGrey);
-    drawCenteredText(target,
-                     Pad::labels("A/D or Enter toggle   Esc back", "Left/Right or A toggle   B back"),
+    drawCenteredText(target, Pad::labels("A/D or Enter toggle   Esc back", "Left/Right or A toggle   B back"),
                      240.f, 9.f, kGrey);
     drawCenteredText(target,
                      settings.fullscreen ? "Fills the whole screen (desktop resolution)"

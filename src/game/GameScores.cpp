@@ -11,7 +11,9 @@ const int kLimits[3] = {3, 10, 100};
 
 } // namespace
 
-int Game::scoresLimitValue() const { return kLimits[std::clamp(scoresLimitIndex, 0, 2)]; }
+int Game::scoresLimitValue() const {
+    return kLimits[std::clamp(scoresLimitIndex, 0, 2)];
+}
 
 void Game::fetchScoresTable() {
     scoresScroll = 0;

@@ -1,4 +1,4 @@
-#include "game/Game.h"
+#include "game/GameProbe.h"
 
 #include "services/PadInput.h"
 #include "services/VectorFont.h"
@@ -11,45 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Test access to the screen state of Game.
-class GameProbe {
-public:
-    explicit GameProbe(Game& game) : g(game) {}
-    Screen& screen() { return g.screen; }
-    Screen& screenBeforeEvents() { return g.screenBeforeEvents; }
-    MenuPage& menuPage() { return g.menuPage; }
-    int& menuCursor() { return g.menuCursor; }
-    RunKind& runKind() { return g.runKind; }
-    bool& virusMode() { return g.virusMode; }
-    Progress& progress() { return g.progress; }
-    int& scoresTableOpen() { return g.scoresTableOpen; }
-    int& scoresBoard() { return g.scoresBoard; }
-    bool& scoresFromGameOver() { return g.scoresFromGameOver; }
-    int& gameOverCursor() { return g.gameOverCursor; }
-    std::string& nameInput() { return g.nameInput; }
-    std::string& submitStatus() { return g.submitStatus; }
-    bool& awaitingSubmit() { return g.awaitingSubmit; }
-    float& unlockBannerTime() { return g.unlockBannerTime; }
-    std::string& unlockBannerText() { return g.unlockBannerText; }
-    int& lives() { return g.lives; }
-    int& score() { return g.score; }
-    float& virusAlertTimer() { return g.virusAlertTimer; }
-    const BackgroundMusic& music() const { return g.music; }
-    ParticleSystem& particles() { return g.particles; }
-
-    // Puts the game on the game-over screen as a run that ended a frame ago.
-    void enterGameOver(bool virus) {
-        g.virusMode = virus;
-        g.runKind = virus ? RunKind::Virus : RunKind::Standard;
-        g.screen = Screen::GameOver;
-        g.screenBeforeEvents = Screen::GameOver;
-        g.gameOverCursor = 0;
-    }
-
-private:
-    Game& g;
-};
 
 namespace {
 
@@ -147,12 +108,12 @@ protected:
     // Draws one frame into a texture and returns what the font drew.
     std::vector<VectorFont::DrawRecord> recordDraw() {
         std::vector<VectorFont::DrawRecord> records;
-        if (!textureReady_) {
-            textureReady_ = texture_.create(640, 360);
-            EXPECT_TRUE(textureReady_);
+        if (!texture_) {
+            texture_ = std::make_unique<sf::RenderTexture>();
+            EXPECT_TRUE(texture_->create(640, 360));
         }
         VectorFont::setRecorder(&records);
-        game().draw(texture_);
+        game().draw(*texture_);
         VectorFont::setRecorder(nullptr);
         return records;
     }
@@ -160,8 +121,7 @@ protected:
     TempHome home;
     PadDeviceState pad;
     std::unique_ptr<Game> game_;
-    sf::RenderTexture texture_;
-    bool textureReady_ = false;
+    std::unique_ptr<sf::RenderTexture> texture_; // made by the first recordDraw
 };
 
 const VectorFont::DrawRecord* findText(const std::vector<VectorFont::DrawRecord>& records,
@@ -206,9 +166,14 @@ TEST_F(GameTest, RootMenuQuitsOnEscapeAndPadButtonsOneAndSevenOnly) {
         bool quits;
     };
     const Case cases[] = {
-        {keyEvent(sf::Keyboard::Escape), true}, {buttonEvent(1), true}, {buttonEvent(7), true},
-        {buttonEvent(7, 3), true},              {buttonEvent(6), false}, {buttonEvent(2), false},
-        {keyEvent(sf::Keyboard::Q), false},     {textEvent(27), false},
+        {keyEvent(sf::Keyboard::Escape), true},
+        {buttonEvent(1), true},
+        {buttonEvent(7), true},
+        {buttonEvent(7, 3), true},
+        {buttonEvent(6), false},
+        {buttonEvent(2), false},
+        {keyEvent(sf::Keyboard::Q), false},
+        {textEvent(27), false},
     };
     for (const Case& c : cases) {
         game_.reset();
@@ -329,7 +294,8 @@ TEST_F(GameTest, RootPageHintsFollowAConnectedPad) {
 // Minigames page
 
 TEST_F(GameTest, EmptyMinigamesPageInvitesAndReturnsToRowTwo) {
-    for (const sf::Event& leave : {keyEvent(sf::Keyboard::Enter), keyEvent(sf::Keyboard::Escape), buttonEvent(6)}) {
+    for (const sf::Event& leave :
+         {keyEvent(sf::Keyboard::Enter), keyEvent(sf::Keyboard::Escape), buttonEvent(6)}) {
         game_.reset();
         frame();
         probe().menuCursor() = 2;
@@ -441,9 +407,12 @@ TEST_F(GameTest, EveryBootStartPicksItsOwnScreen) {
         Screen screen;
     };
     const Case cases[] = {
-        {&Game::debugStartPlatformer, Screen::PlatformLeap}, {&Game::debugStartSideShooter, Screen::SideShooter},
-        {&Game::debugStartKart, Screen::KartCup},           {&Game::debugStartEvolution, Screen::PondOfLife},
-        {&Game::debugStartLunaLander, Screen::MoonDrop},    {&Game::debugStartCommand, Screen::CommandBase},
+        {&Game::debugStartPlatformer, Screen::PlatformLeap},
+        {&Game::debugStartSideShooter, Screen::SideShooter},
+        {&Game::debugStartKart, Screen::KartCup},
+        {&Game::debugStartEvolution, Screen::PondOfLife},
+        {&Game::debugStartLunaLander, Screen::MoonDrop},
+        {&Game::debugStartCommand, Screen::CommandBase},
         {&Game::debugStartQbert, Screen::PyramidHop},
     };
     for (const Case& c : cases) {
@@ -561,7 +530,8 @@ TEST_F(GameTest, UnlockBannerShowsUnderEveryMenuPageUntilItsTimeIsUsed) {
 }
 
 TEST_F(GameTest, BackDuringARunLeavesForTheFirstRootRow) {
-    for (const sf::Event& back : {keyEvent(sf::Keyboard::Escape), buttonEvent(1), buttonEvent(6), buttonEvent(7)}) {
+    for (const sf::Event& back :
+         {keyEvent(sf::Keyboard::Escape), buttonEvent(1), buttonEvent(6), buttonEvent(7)}) {
         game_.reset();
         frame();
         probe().menuCursor() = 1;

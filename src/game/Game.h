@@ -135,6 +135,7 @@ private:
     void leaveScores();
     void openSubmit();
     void trySubmitScore();
+    std::vector<std::string> sessionAchievements() const;
 
     // intro and starfield
     void finishIntroToMenu();

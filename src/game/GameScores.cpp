@@ -1,6 +1,10 @@
 #include "game/Game.h"
 
+#include "online/ScoreName.h"
+
 #include <algorithm>
+#include <string>
+#include <vector>
 
 // The state of the Scoreboard and NameEntry pages: opening, confirming and
 // leaving them, and the typed pilot name.
@@ -82,9 +86,42 @@ void Game::nameEntryConfirm() {
     }
 }
 
-// Submitting needs the run's achievements, which join with the game-over
-// screen; until then a confirm with a fresh name sends nothing.
-void Game::trySubmitScore() {}
+// Checks the typed name and, when it passes, sends the run's score under it.
+void Game::trySubmitScore() {
+    const ScoreNameResult result = ScoreName::validate(nameInput);
+    if (!result.ok) {
+        submitStatus = result.message;
+        return;
+    }
+    nameInput = result.name;
+    awaitingSubmit = true;
+    submitStatus = "Sending...";
+    scoreboard.requestSubmit(score, nameInput, Scoreboard::gamemodeForSession(virusMode),
+                             sessionAchievements());
+}
+
+// The tags of the run that travel with a submission, in this order.
+std::vector<std::string> Game::sessionAchievements() const {
+    std::vector<std::string> tags;
+    tags.push_back(virusMode ? "virus" : "standard");
+    tags.push_back("wave-" + std::to_string(wave));
+    if (lastLifeKaboom) {
+        tags.push_back("kaboom");
+    }
+    if (wave > 4) {
+        tags.push_back("deep-space");
+    }
+    if (wave > 9) {
+        tags.push_back("veteran");
+    }
+    if (score > 9999) {
+        tags.push_back("ten-k");
+    }
+    if (score > 24999) {
+        tags.push_back("ace");
+    }
+    return tags;
+}
 
 // One TextEntered code point on the NameEntry page: Backspace and Delete erase
 // the last UTF-8 character, control characters are ignored, anything else up

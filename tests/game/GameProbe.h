@@ -3,6 +3,7 @@
 #include "game/Game.h"
 
 #include <string>
+#include <vector>
 
 // Test access to the screen state of Game.
 class GameProbe {
@@ -26,6 +27,9 @@ public:
     std::string& unlockBannerText() { return g.unlockBannerText; }
     int& lives() { return g.lives; }
     int& score() { return g.score; }
+    int& wave() { return g.wave; }
+    bool& lastLifeKaboom() { return g.lastLifeKaboom; }
+    std::vector<std::string> achievements() const { return g.sessionAchievements(); }
     float& virusAlertTimer() { return g.virusAlertTimer; }
     const BackgroundMusic& music() const { return g.music; }
     ParticleSystem& particles() { return g.particles; }

@@ -29,6 +29,13 @@ sf::Event keyEvent(sf::Keyboard::Key code) {
     return event;
 }
 
+sf::Event textEvent(sf::Uint32 codePoint) {
+    sf::Event event;
+    event.type = sf::Event::TextEntered;
+    event.text.unicode = codePoint;
+    return event;
+}
+
 std::string rowsBody(int count) {
     std::string body = R"({"scores":[)";
     for (int i = 1; i <= count; ++i) {
@@ -76,15 +83,19 @@ protected:
         }
         return false;
     }
-    // The NameEntry page after a finished run, with a submission on its way.
-    void startSubmission(bool virus) {
+    // The NameEntry page after a finished run, with the name typed and sent.
+    void startSubmission(bool virus, const std::string& typed = "  Ann ") {
         frame();
         probe().enterGameOver(virus);
+        probe().score() = 1234;
         frame({keyEvent(sf::Keyboard::Enter)});
         ASSERT_EQ(probe().menuPage(), MenuPage::NameEntry);
-        probe().nameInput() = "Ann";
-        probe().scoreboard().requestSubmit(1234, "Ann", Scoreboard::gamemodeForSession(virus), {});
-        probe().awaitingSubmit() = true;
+        std::vector<sf::Event> typing;
+        for (const char c : typed) {
+            typing.push_back(textEvent(static_cast<unsigned char>(c)));
+        }
+        frame(typing);
+        frame({keyEvent(sf::Keyboard::Enter), textEvent(13)});
     }
 
     TempHome home;
@@ -132,6 +143,7 @@ TEST_F(GameScores, SubmissionResultDecidesThePage) {
         EXPECT_EQ(probe().menuPage(), c.page);
         EXPECT_EQ(probe().submitStatus(), c.status);
         EXPECT_EQ(probe().nameInput(), c.name);
+        EXPECT_FALSE(probe().awaitingSubmit());
         if (c.page == MenuPage::Root) {
             EXPECT_EQ(probe().menuCursor(), c.virus ? 1 : 0);
             EXPECT_EQ(probe().runKind(), RunKind::None);
@@ -146,6 +158,32 @@ TEST_F(GameScores, SubmissionResultDecidesThePage) {
     }
 }
 
+TEST_F(GameScores, ConfirmSendsTheCleanedNameWithTheRunsTags) {
+    server.script({201, R"({"rank":3,"id":8})", {}, 0, true});
+    startSubmission(true, "  Ann   Lee ");
+    EXPECT_TRUE(probe().awaitingSubmit());
+    EXPECT_EQ(probe().submitStatus(), "Sending...");
+    EXPECT_EQ(probe().nameInput(), "Ann Lee");
+    // A second confirm while the request runs sends nothing more.
+    frame({keyEvent(sf::Keyboard::Enter)});
+    server.openGate();
+    ASSERT_TRUE(settle());
+    const std::vector<SeenRequest> seen = server.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].opened);
+    EXPECT_EQ(seen[0].record,
+              R"({"score":1234,"name":"Ann Lee","gamemode":"virus","achievements":["virus","wave-1"]})");
+}
+
+TEST_F(GameScores, RefusedNameStaysOnThePageAndSendsNothing) {
+    startSubmission(false, "R2D2");
+    EXPECT_FALSE(probe().awaitingSubmit());
+    EXPECT_EQ(probe().submitStatus(), "Letters and spaces only \xE2\x80\x94 no numbers or symbols.");
+    EXPECT_EQ(probe().nameInput(), "R2D2");
+    EXPECT_EQ(probe().menuPage(), MenuPage::NameEntry);
+    EXPECT_TRUE(server.requests().empty());
+}
+
 TEST_F(GameScores, ResultOfALeftSubmissionIsDropped) {
     server.script({201, R"({"rank":1,"id":2})", {}, 0, true});
     startSubmission(true);
@@ -156,7 +194,7 @@ TEST_F(GameScores, ResultOfALeftSubmissionIsDropped) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(probe().screen(), Screen::GameOver);
     EXPECT_EQ(probe().runKind(), RunKind::Virus);
-    EXPECT_EQ(probe().submitStatus(), "Letters & spaces (accents OK). Enter submit  Esc cancel");
+    EXPECT_EQ(probe().submitStatus(), "Sending...");
 }
 
 TEST_F(GameScores, BoardOpensItsTablesAndTheViewsRefetch) {

@@ -666,6 +666,30 @@ TEST_F(GameTest, NameEntryEditsTheTypedNameInUtf8) {
     EXPECT_EQ(probe().nameInput(), "B");
 }
 
+TEST_F(GameTest, RunTagsFollowModeWaveKaboomAndScore) {
+    struct Case {
+        bool virus;
+        int wave;
+        bool kaboom;
+        int score;
+        std::vector<std::string> tags;
+    };
+    const Case cases[] = {
+        {false, 1, false, 0, {"standard", "wave-1"}},
+        {true, 4, true, 9999, {"virus", "wave-4", "kaboom"}},
+        {false, 5, false, 10000, {"standard", "wave-5", "deep-space", "ten-k"}},
+        {true, 10, true, 25000, {"virus", "wave-10", "kaboom", "deep-space", "veteran", "ten-k", "ace"}},
+        {false, 9, false, 24999, {"standard", "wave-9", "deep-space", "ten-k"}},
+    };
+    for (const Case& c : cases) {
+        probe().virusMode() = c.virus;
+        probe().wave() = c.wave;
+        probe().lastLifeKaboom() = c.kaboom;
+        probe().score() = c.score;
+        EXPECT_EQ(probe().achievements(), c.tags) << c.wave;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Scoreboard page (board choice; tables download from the score service)
 

@@ -8,18 +8,18 @@
 // shooter fills field by field; the owner wraps it (unless it bounces), tests
 // it for hits and erases it once it is dead.
 struct Bullet {
-    sf::Vector2f pos;        // centre, px
-    sf::Vector2f vel;        // px/s
-    float radius = 0.f;      // px: drawn radius and hit radius; half-size of bounds unless piercing
-    bool friendly = false;   // fired by the player's side
-    bool alive = true;       // false once spent
-    float life = 0.f;        // s left; the shot dies when it reaches 0
-    bool homing = false;     // steers toward the target passed to update
-    bool bouncing = false;   // reflects off the field edges while bouncesLeft > 0
-    bool piercing = false;   // beam bolt: a bar with a fixed 6 x 6 hit box
-    bool missile = false;    // missile triangle, homes with the stronger turn rate
-    int bouncesLeft = 0;     // edge bounces left
-    int piercesLeft = 0;     // further hits a piercing shot survives (counted by the owner)
+    sf::Vector2f pos;      // centre, px
+    sf::Vector2f vel;      // px/s
+    float radius = 0.f;    // px: drawn radius and hit radius; half-size of bounds unless piercing
+    bool friendly = false; // fired by the player's side
+    bool alive = true;     // false once spent
+    float life = 0.f;      // s left; the shot dies when it reaches 0
+    bool homing = false;   // steers toward the target passed to update
+    bool bouncing = false; // reflects off the field edges while bouncesLeft > 0
+    bool piercing = false; // beam bolt: a bar with a fixed 6 x 6 hit box
+    bool missile = false;  // missile triangle, homes with the stronger turn rate
+    int bouncesLeft = 0;   // edge bounces left
+    int piercesLeft = 0;   // further hits a piercing shot survives (counted by the owner)
 
     // Steers (homing with a target), moves, ages and bounces off the box
     // [0, w] x [0, h]. A null target steers nothing. Does nothing when dead.

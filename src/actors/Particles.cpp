@@ -44,6 +44,46 @@ float length(sf::Vector2f v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
+// The shared pieces of the effects: sparks, confetti, smoke and chunks.
+
+void spark(ParticleSystem& s, sf::Vector2f pos, sf::Color color) {
+    const float a = unit() * kTwoPi;
+    const float speed = 30.f + 150.f * unit();
+    const bool streak = std::rand() % 3 == 0;
+    const float gravity = 20.f + 60.f * unit();
+    const float size = 1.f + 2.5f * unit();
+    const float life = 0.25f + 0.65f * unit();
+    const sf::Color c = vary(color, 40);
+    s.emit(pos, {std::cos(a) * speed, std::sin(a) * speed}, c, life, size, gravity, streak);
+}
+
+void confettiPiece(ParticleSystem& s, sf::Vector2f pos) {
+    const float size = 1.5f + 2.f * unit();
+    const float life = 0.6f + 0.9f * unit();
+    const int pick = std::rand() % 6;
+    const float vx = -100.f + 200.f * unit();
+    const float vy = -140.f + 120.f * unit();
+    s.emit(pos, {vx, vy}, kConfettiPalette[pick], life, size, 180.f, false);
+}
+
+void smokePuff(ParticleSystem& s, sf::Vector2f pos) {
+    const float a = unit() * kTwoPi;
+    const float size = 3.f + 4.f * unit();
+    const float life = 0.6f + 0.8f * unit();
+    const float vx = std::cos(a) * (10.f + 30.f * unit());
+    const float vy = std::sin(a) * (10.f + 30.f * unit()) - 20.f;
+    s.emit(pos, {vx, vy}, sf::Color(80, 80, 90, 180), life, size, -30.f, false);
+}
+
+void rockChunk(ParticleSystem& s, sf::Vector2f pos) {
+    const float a = unit() * kTwoPi;
+    const float size = 2.f + 3.f * unit();
+    const float life = 0.4f + 0.6f * unit();
+    const float vx = std::cos(a) * (40.f + 80.f * unit());
+    const float vy = std::sin(a) * (40.f + 80.f * unit());
+    s.emit(pos, {vx, vy}, sf::Color(90, 85, 78), life, size, 120.f, false);
+}
+
 } // namespace
 
 void ParticleSystem::clear() {
@@ -64,9 +104,9 @@ void ParticleSystem::update(float dt) {
     }
     for (Particle& p : particles)
         p.rotation += p.spin * dt;
-    particles.erase(std::remove_if(particles.begin(), particles.end(),
-                                   [](const Particle& p) { return p.life <= 0.f; }),
-                    particles.end());
+    particles.erase(
+        std::remove_if(particles.begin(), particles.end(), [](const Particle& p) { return p.life <= 0.f; }),
+        particles.end());
 }
 
 void ParticleSystem::draw(sf::RenderTarget& target, float xOffset) const {
@@ -139,46 +179,6 @@ void ParticleSystem::emit(sf::Vector2f pos, sf::Vector2f vel, sf::Color color, f
     particles.push_back(p);
 }
 
-// sparks, confetti, smoke and chunks
-
-void ParticleSystem::spark(sf::Vector2f pos, sf::Color color) {
-    const float a = unit() * kTwoPi;
-    const float speed = 30.f + 150.f * unit();
-    const bool streak = std::rand() % 3 == 0;
-    const float gravity = 20.f + 60.f * unit();
-    const float size = 1.f + 2.5f * unit();
-    const float life = 0.25f + 0.65f * unit();
-    const sf::Color c = vary(color, 40);
-    emit(pos, {std::cos(a) * speed, std::sin(a) * speed}, c, life, size, gravity, streak);
-}
-
-void ParticleSystem::confettiPiece(sf::Vector2f pos) {
-    const float size = 1.5f + 2.f * unit();
-    const float life = 0.6f + 0.9f * unit();
-    const int pick = std::rand() % 6;
-    const float vx = -100.f + 200.f * unit();
-    const float vy = -140.f + 120.f * unit();
-    emit(pos, {vx, vy}, kConfettiPalette[pick], life, size, 180.f, false);
-}
-
-void ParticleSystem::smokePuff(sf::Vector2f pos) {
-    const float a = unit() * kTwoPi;
-    const float size = 3.f + 4.f * unit();
-    const float life = 0.6f + 0.8f * unit();
-    const float vx = std::cos(a) * (10.f + 30.f * unit());
-    const float vy = std::sin(a) * (10.f + 30.f * unit()) - 20.f;
-    emit(pos, {vx, vy}, sf::Color(80, 80, 90, 180), life, size, -30.f, false);
-}
-
-void ParticleSystem::rockChunk(sf::Vector2f pos) {
-    const float a = unit() * kTwoPi;
-    const float size = 2.f + 3.f * unit();
-    const float life = 0.4f + 0.6f * unit();
-    const float vx = std::cos(a) * (40.f + 80.f * unit());
-    const float vy = std::sin(a) * (40.f + 80.f * unit());
-    emit(pos, {vx, vy}, sf::Color(90, 85, 78), life, size, 120.f, false);
-}
-
 // effects
 
 void ParticleSystem::shockwaveRing(sf::Vector2f pos) {
@@ -207,14 +207,14 @@ void ParticleSystem::thruster(sf::Vector2f pos, sf::Vector2f dir) {
 
 void ParticleSystem::burst(sf::Vector2f pos, int count, sf::Color color) {
     for (int i = 0; i < count; ++i)
-        spark(pos, color);
+        spark(*this, pos, color);
 }
 
 void ParticleSystem::alienPop(sf::Vector2f pos) {
     for (int i = 0; i < 28; ++i)
-        spark(pos, sf::Color(80, 255, 120));
+        spark(*this, pos, sf::Color(80, 255, 120));
     for (int i = 0; i < 18; ++i)
-        spark(pos, sf::Color(200, 255, 80));
+        spark(*this, pos, sf::Color(200, 255, 80));
     for (int i = 0; i < 8; ++i) {
         const float vx = -40.f + 80.f * unit();
         const float vy = -80.f + 60.f * unit();
@@ -224,21 +224,21 @@ void ParticleSystem::alienPop(sf::Vector2f pos) {
 
 void ParticleSystem::confetti(sf::Vector2f pos, int count) {
     for (int i = 0; i < count; ++i)
-        confettiPiece(pos);
+        confettiPiece(*this, pos);
 }
 
 void ParticleSystem::megaBoom(sf::Vector2f pos) {
     shockwaveRing(pos);
     for (int i = 0; i < 70; ++i)
-        spark(pos, sf::Color(255, 160, 40));
+        spark(*this, pos, sf::Color(255, 160, 40));
     for (int i = 0; i < 50; ++i)
-        spark(pos, sf::Color(255, 60, 30));
+        spark(*this, pos, sf::Color(255, 60, 30));
     for (int i = 0; i < 40; ++i)
-        spark(pos, sf::Color(255, 255, 120));
+        spark(*this, pos, sf::Color(255, 255, 120));
     for (int i = 0; i < 25; ++i)
-        smokePuff(pos);
+        smokePuff(*this, pos);
     for (int i = 0; i < 28; ++i)
-        confettiPiece(pos);
+        confettiPiece(*this, pos);
 }
 
 void ParticleSystem::playerKaboom(sf::Vector2f pos) {
@@ -247,19 +247,19 @@ void ParticleSystem::playerKaboom(sf::Vector2f pos) {
     const float dy = -8.f + 16.f * unit();
     megaBoom(pos + sf::Vector2f(dx, dy));
     for (int i = 0; i < 90; ++i)
-        spark(pos, sf::Color(100, 220, 255));
+        spark(*this, pos, sf::Color(100, 220, 255));
     for (int i = 0; i < 60; ++i)
-        confettiPiece(pos);
+        confettiPiece(*this, pos);
     shockwaveRing(pos);
 }
 
 void ParticleSystem::rockSmash(sf::Vector2f pos) {
     for (int i = 0; i < 35; ++i)
-        spark(pos, sf::Color(160, 140, 110));
+        spark(*this, pos, sf::Color(160, 140, 110));
     for (int i = 0; i < 20; ++i)
-        spark(pos, sf::Color(255, 200, 100));
+        spark(*this, pos, sf::Color(255, 200, 100));
     for (int i = 0; i < 12; ++i)
-        rockChunk(pos);
+        rockChunk(*this, pos);
 }
 
 void ParticleSystem::sparkleTrail(sf::Vector2f pos) {

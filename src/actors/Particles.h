@@ -9,17 +9,17 @@
 // One short-lived coloured speck: a square, a triangle or a streak along its
 // velocity. Plain record; ParticleSystem::emit builds it.
 struct Particle {
-    sf::Vector2f pos;               // px
-    sf::Vector2f vel;               // px/s
+    sf::Vector2f pos;                   // px
+    sf::Vector2f vel;                   // px/s
     sf::Color color = sf::Color::White; // alpha rewritten from the life left at every update
-    float life = 0.f;               // s left
-    float maxLife = 0.f;            // s, the life it was emitted with
-    float size = 1.f;               // px: square side, triangle scale, streak thickness basis
-    float gravity = 0.f;            // px/s^2 downward (negative rises)
-    float rotation = 0.f;           // degrees
-    float spin = 0.f;               // degrees per second
-    bool streak = false;            // drawn stretched along its velocity
-    bool triangle = false;          // a triangle instead of a rectangle
+    float life = 0.f;                   // s left
+    float maxLife = 0.f;                // s, the life it was emitted with
+    float size = 1.f;                   // px: square side, triangle scale, streak thickness basis
+    float gravity = 0.f;                // px/s^2 downward (negative rises)
+    float rotation = 0.f;               // degrees
+    float spin = 0.f;                   // degrees per second
+    bool streak = false;                // drawn stretched along its velocity
+    bool triangle = false;              // a triangle instead of a rectangle
 };
 
 // The effects engine of a screen. Effects only append to the list; the owner
@@ -43,19 +43,13 @@ public:
               bool streak);
 
     // effects
-    void shockwaveRing(sf::Vector2f pos);              // 36 pale streaks
-    void thruster(sf::Vector2f pos, sf::Vector2f dir); // 4 streaks blown against dir
+    void shockwaveRing(sf::Vector2f pos);                     // 36 pale streaks
+    void thruster(sf::Vector2f pos, sf::Vector2f dir);        // 4 streaks blown against dir
     void burst(sf::Vector2f pos, int count, sf::Color color); // count sparks; none for count <= 0
-    void alienPop(sf::Vector2f pos);                   // 54
-    void confetti(sf::Vector2f pos, int count);        // count pieces; none for count <= 0
-    void megaBoom(sf::Vector2f pos);                   // 249
-    void playerKaboom(sf::Vector2f pos);               // 684
-    void rockSmash(sf::Vector2f pos);                  // 67
-    void sparkleTrail(sf::Vector2f pos);               // 1
-
-private:
-    void spark(sf::Vector2f pos, sf::Color color);
-    void confettiPiece(sf::Vector2f pos);
-    void smokePuff(sf::Vector2f pos);
-    void rockChunk(sf::Vector2f pos);
+    void alienPop(sf::Vector2f pos);                          // 54
+    void confetti(sf::Vector2f pos, int count);               // count pieces; none for count <= 0
+    void megaBoom(sf::Vector2f pos);                          // 249
+    void playerKaboom(sf::Vector2f pos);                      // 684
+    void rockSmash(sf::Vector2f pos);                         // 67
+    void sparkleTrail(sf::Vector2f pos);                      // 1
 };

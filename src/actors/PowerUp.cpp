@@ -53,7 +53,7 @@ bool isPortal(PowerType type) {
 }
 
 // The nine timers of an arsenal in PowerType order.
-float Arsenal::* const kPowerTimes[9] = {
+float Arsenal::*const kPowerTimes[9] = {
     &Arsenal::twinGunTime, &Arsenal::tripleGunTime, &Arsenal::homingTime,
     &Arsenal::speedTime,   &Arsenal::shieldTime,    &Arsenal::droneTime,
     &Arsenal::rapidTime,   &Arsenal::bounceTime,    &Arsenal::beamTime,

@@ -21,12 +21,13 @@ constexpr const char* kMsgEmail = "Do not use email-like names.";
 // word), then "http" and "mailto".
 constexpr size_t kProfaneSubstrings = 18;
 constexpr std::array<const char*, 20> blockedSubstrings = {
-    "fuck",  "cunt",   "bitch",  "whore",  "twat",  "wanker", "bollock", "bastard", "nigger", "nigga",
-    "faggot", "retard", "dildo", "pussy",  "porno", "jizz",   "slut",    "spastic", "http",   "mailto",
+    "fuck",   "cunt",   "bitch", "whore", "twat",  "wanker", "bollock", "bastard", "nigger", "nigga",
+    "faggot", "retard", "dildo", "pussy", "porno", "jizz",   "slut",    "spastic", "http",   "mailto",
 };
 
 constexpr std::array<const char*, 4> kEmailWords = {"gmail", "hotmail", "outlook", "yahoo"};
 
+// clang-format off
 constexpr std::array<const char*, 80> kReservedWords = {
     // system and staff words
     "admin", "administrator", "root", "system", "server", "null", "undefined", "anonymous", "player", "test",
@@ -43,6 +44,7 @@ constexpr std::array<const char*, 80> kReservedWords = {
     // web words
     "http", "https", "www", "com", "net", "org", "email", "gmail", "hotmail", "yahoo", "outlook", "proton",
 };
+// clang-format on
 
 constexpr bool sameWord(const char* a, const char* b) {
     while (*a && *a == *b) {
@@ -143,7 +145,9 @@ char foldLetter(unsigned v) {
     return 0;
 }
 
-bool isTrimmed(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool isTrimmed(char c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
 
 ScoreNameResult refuse(const char* message) {
     ScoreNameResult r;

@@ -140,8 +140,14 @@ ServiceSettings loadSettings() {
 
 } // namespace
 
-std::string ScoreSecrets::apiBaseUrl() { return loadSettings().url; }
+std::string ScoreSecrets::apiBaseUrl() {
+    return loadSettings().url;
+}
 
-std::string ScoreSecrets::gameSlug() { return "kwazzors-tumbly"; }
+std::string ScoreSecrets::gameSlug() {
+    return "kwazzors-tumbly";
+}
 
-std::vector<unsigned char> ScoreSecrets::gameKey() { return loadSettings().key; }
+std::vector<unsigned char> ScoreSecrets::gameKey() {
+    return loadSettings().key;
+}

@@ -267,4 +267,6 @@ const Scoreboard::SubmitJob& Scoreboard::lastSubmit() const {
     return lastSubmitJob;
 }
 
-std::string Scoreboard::gamemodeForSession(bool virusMode) { return virusMode ? "virus" : "standard"; }
+std::string Scoreboard::gamemodeForSession(bool virusMode) {
+    return virusMode ? "virus" : "standard";
+}

@@ -8,9 +8,9 @@
 
 // One row of a downloaded score table.
 struct ScoreEntry {
-    int rank = 0;                          // place in the table
-    int id = 0;                            // the service's id of the entry
-    std::string name;                      // pilot name
+    int rank = 0;     // place in the table
+    int id = 0;       // the service's id of the entry
+    std::string name; // pilot name
     int score = 0;
     std::string gamemode;                  // "standard" or "virus"
     std::vector<std::string> achievements; // never filled by a download
@@ -39,10 +39,10 @@ public:
 
     // The result of one download.
     struct FetchJob {
-        std::string gamemode; // the gamemode asked for
-        int limit = 10;       // the table length asked for
-        bool ok = false;      // a 200 answer came; entries is the table
-        std::string error;    // why ok is false
+        std::string gamemode;            // the gamemode asked for
+        int limit = 10;                  // the table length asked for
+        bool ok = false;                 // a 200 answer came; entries is the table
+        std::string error;               // why ok is false
         std::vector<ScoreEntry> entries; // at most 100 rows
     };
 
@@ -83,8 +83,8 @@ public:
 
 private:
     std::string statusText;
-    std::vector<ScoreEntry> rows;   // the last successful download
-    SubmitJob lastSubmitJob;        // the last collected submission
+    std::vector<ScoreEntry> rows; // the last successful download
+    SubmitJob lastSubmitJob;      // the last collected submission
     std::future<FetchJob> fetchFuture;
     std::future<SubmitJob> submitFuture;
     bool fetchPending = false;  // a download was started and not yet collected

@@ -2,7 +2,10 @@
 
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
+#include <SFML/System/Err.hpp>
 
+#include <new>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -10,17 +13,41 @@ namespace {
 bool checked_ = false;
 bool available_ = false;
 
+// Sends SFML's error stream into a string while it lives.
+class ErrorsToString {
+public:
+    ErrorsToString() : old_(sf::err().rdbuf(text_.rdbuf())) {}
+    ~ErrorsToString() { sf::err().rdbuf(old_); }
+    ErrorsToString(const ErrorsToString&) = delete;
+    ErrorsToString& operator=(const ErrorsToString&) = delete;
+
+    bool empty() const { return text_.str().empty(); }
+
+private:
+    std::ostringstream text_;
+    std::streambuf* old_;
+};
+
+// Without a device every OpenAL call fails and SFML says so on its error
+// stream; the status it then reports is read from memory OpenAL never
+// wrote. So the probe counts as played only if the sound reports Playing
+// and the library had nothing to complain about.
 bool probe() {
-    const std::vector<sf::Int16> silence(2205, 0); // 0.1 s at 22050 Hz
-    sf::SoundBuffer buffer;
-    if (!buffer.loadFromSamples(silence.data(), silence.size(), 1, 22050))
+    try {
+        const ErrorsToString errors;
+        const std::vector<sf::Int16> silence(2205, 0); // 0.1 s at 22050 Hz
+        sf::SoundBuffer buffer;
+        if (!buffer.loadFromSamples(silence.data(), silence.size(), 1, 22050))
+            return false;
+        sf::Sound sound(buffer);
+        sound.setVolume(0.f);
+        sound.play();
+        const bool playing = sound.getStatus() == sf::Sound::Playing;
+        sound.stop();
+        return playing && errors.empty();
+    } catch (const std::bad_alloc&) {
         return false;
-    sf::Sound sound(buffer);
-    sound.setVolume(0.f);
-    sound.play();
-    const bool playing = sound.getStatus() == sf::Sound::Playing;
-    sound.stop();
-    return playing;
+    }
 }
 
 } // namespace

@@ -60,8 +60,8 @@ BackgroundMusic::BackgroundMusic() {
     haveTracks = resolveTracks(MusicPlaylist::Main);
     if (!haveTracks) {
         const TrackPair& pair = pairOf(MusicPlaylist::Main);
-        std::cerr << "Background music: could not find main tracks (" << pair.first << " / "
-                  << pair.second << ")\n";
+        std::cerr << "Background music: could not find main tracks (" << pair.first << " / " << pair.second
+                  << ")\n";
     }
 }
 
@@ -84,8 +84,8 @@ void BackgroundMusic::setPlaylist(MusicPlaylist p) {
     haveTracks = resolveTracks(p);
     if (!haveTracks) {
         const TrackPair& pair = pairOf(p);
-        std::cerr << "Background music: could not find tracks for playlist (" << pair.first
-                  << " / " << pair.second << ")\n";
+        std::cerr << "Background music: could not find tracks for playlist (" << pair.first << " / "
+                  << pair.second << ")\n";
         haveTracks = resolveTracks(MusicPlaylist::Main);
     }
 }

@@ -45,14 +45,14 @@ public:
     void setEnabled(bool on);          // off also stops the stream
 
     sf::Music stream;
-    std::array<std::string, 2> tracks; // resolved paths of the pair; empty: not available
+    std::array<std::string, 2> tracks;            // resolved paths of the pair; empty: not available
     MusicPlaylist playlist = MusicPlaylist::Main; // the playlist last selected
-    bool haveTracks = false;     // at least one of `tracks` is not empty
-    bool enabled = true;         // music allowed
-    int lastTrack = -1;          // 0 or 1: track last opened; -1 since the playlist was selected
-    float volume = kVolume;      // 0..100
-    float fadeDuration = 0.f;    // s, length of the running fade; 0 when none runs
-    float fadeRemaining = 0.f;   // s left of the running fade
+    bool haveTracks = false;                      // at least one of `tracks` is not empty
+    bool enabled = true;                          // music allowed
+    int lastTrack = -1;              // 0 or 1: track last opened; -1 since the playlist was selected
+    float volume = kVolume;          // 0..100
+    float fadeDuration = 0.f;        // s, length of the running fade; 0 when none runs
+    float fadeRemaining = 0.f;       // s left of the running fade
     float fadeStartVolume = kVolume; // `volume` when the fade began
 
 private:

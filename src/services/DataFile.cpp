@@ -50,6 +50,37 @@ int openTemporary(const std::string& path, std::string& tempPath) {
     return -1;
 }
 
+// Where the bytes for `path` belong: the file a symbolic link leads to, so
+// that replacing it keeps the link and updates what it points at, as writing
+// through the path would; the path itself when it names no existing file.
+std::string fileBehind(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
+// True when the file at `path` could be opened for writing in place, or does
+// not exist yet. A file the player made read-only, a folder or a device stands
+// in its place and is left alone, as an overwrite in place would leave it.
+// Non-blocking so that a named pipe without a reader cannot stall the game.
+// `permissions` receives the existing file's permission bits, so that its
+// replacement keeps them; -1 when there is no file yet.
+bool writableOrMissing(const std::string& path, int& permissions) {
+    permissions = -1;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    if (regular)
+        permissions = static_cast<int>(info.st_mode & 07777);
+    return regular;
+}
+
 void syncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -116,13 +147,18 @@ bool DataFile::forEachLine(const std::string& path, const std::function<void(con
     return true;
 }
 
-bool DataFile::replaceWhole(const std::string& path, const std::string& bytes) {
+bool DataFile::replaceWhole(const std::string& requested, const std::string& bytes) {
+    const std::string path = fileBehind(requested);
+    int permissions = -1;
+    if (!writableOrMissing(path, permissions))
+        return false;
     std::string tempPath;
     const int fd = openTemporary(path, tempPath);
     if (fd < 0)
         return false;
 
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool kept = permissions < 0 || ::fchmod(fd, static_cast<mode_t>(permissions)) == 0;
+    const bool written = kept && writeAll(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || std::rename(tempPath.c_str(), path.c_str()) != 0) {
         (void)::unlink(tempPath.c_str());

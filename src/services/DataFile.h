@@ -32,8 +32,12 @@ public:
     // Replaces the file at `path` with `bytes`: they are written and flushed to
     // a new file in the same folder, which is then renamed over the old one, so
     // a crash or a full disk leaves either the old file or the new one, never a
-    // half-written one. On failure the temporary file is removed, the old file
-    // is left as it was and the result is false. Folders are not made here.
+    // half-written one. The new file keeps the old one's permission bits. A
+    // symbolic link at `path` is kept and the file it leads to is replaced. An
+    // existing file that could not be opened for writing in place (read-only,
+    // a folder, a device) is left alone and the result is false. On any
+    // failure the temporary file is removed, the old file is left as it was
+    // and the result is false. Folders are not made here.
     [[nodiscard]] static bool replaceWhole(const std::string& path, const std::string& bytes);
 
     static constexpr std::size_t kMaxLine = 1024; // bytes kept of one line

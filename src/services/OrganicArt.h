@@ -16,7 +16,7 @@
 // playfield pixels, angles degrees.
 //
 // The shape builders below the draw functions return what the draw function
-// draws, so a caller (or a test) can inspect the vertices.
+// draws, so a caller (or a test) can examine the vertices.
 namespace OrganicArt {
 
 // builders

@@ -258,43 +258,42 @@ unsigned Pad::activeJoystick() {
     return active_;
 }
 
-// edge queries: a press is the first update that samples the held test true
-// after one that sampled it false, so each press is reported in one frame only
+// edge queries: the held test now, against the sample the previous update took
 
 bool Pad::pressedUp() {
-    return prevUp_ && !wasUp_;
+    return up() && !wasUp_;
 }
 
 bool Pad::pressedDown() {
-    return prevDown_ && !wasDown_;
+    return down() && !wasDown_;
 }
 
 bool Pad::pressedLeft() {
-    return prevLeft_ && !wasLeft_;
+    return left() && !wasLeft_;
 }
 
 bool Pad::pressedRight() {
-    return prevRight_ && !wasRight_;
+    return right() && !wasRight_;
 }
 
 bool Pad::pressedPrimary() {
-    return prevPrimary_ && !wasPrimary_;
+    return primary() && !wasPrimary_;
 }
 
 bool Pad::pressedSecondary() {
-    return prevSecondary_ && !wasSecondary_;
+    return secondary() && !wasSecondary_;
 }
 
 bool Pad::pressedConfirm() {
-    return prevConfirm_ && !wasConfirm_;
+    return buttonA() && !wasConfirm_;
 }
 
 bool Pad::pressedCancel() {
-    return prevCancel_ && !wasCancel_;
+    return cancelOrStartHeld() && !wasCancel_;
 }
 
 bool Pad::pressedStart() {
-    return prevStart_ && !wasStart_;
+    return startHeld() && !wasStart_;
 }
 
 // frame and events

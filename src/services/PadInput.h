@@ -29,9 +29,9 @@ struct PadDeviceState {
 // into directions, actions, buttons and edge queries. A class of static
 // functions; its state lives in PadInput.cpp. Pad::update must run once per
 // frame before anything reads input: it samples every held test behind an
-// edge query, and an edge query reports a press when this frame's sample is
-// true and the previous frame's was false, so each press is reported in one
-// frame only. Held queries read the devices when called.
+// edge query, and an edge query reports a press when its held test is true
+// now and was false when the previous update sampled it. Held queries read
+// the devices when called.
 class Pad {
 public:
     Pad() = delete;
@@ -69,7 +69,7 @@ public:
     static bool connected();
     static unsigned activeJoystick(); // 8 when none
 
-    // edge queries: sampled held by this frame's update, released by the previous one
+    // edge queries: held now, released when the previous update sampled it
     static bool pressedUp();
     static bool pressedDown();
     static bool pressedLeft();

@@ -26,17 +26,17 @@ struct Effect {
 
 // In SoundFx::Id order.
 const Effect kEffects[SoundFx::kEffectCount] = {
-    {false, 880.f, 680.f, 0.06f, 0.35f},   // Shoot
-    {false, 220.f, 90.f, 0.22f, 0.40f},    // Missile
-    {true, 0.f, 0.f, 0.35f, 0.70f},        // Explode
-    {false, 400.f, 900.f, 0.20f, 0.45f},   // Powerup
-    {false, 523.f, 1046.f, 0.35f, 0.50f},  // Life
-    {true, 0.f, 0.f, 0.08f, 0.50f},        // Hit
-    {false, 140.f, 220.f, 0.25f, 0.45f},   // Beam
-    {false, 320.f, -80.f, 0.07f, 0.40f},   // Alien
-    {false, 300.f, 700.f, 0.40f, 0.50f},   // Wave
-    {false, 100.f, 1200.f, 0.30f, 0.40f},  // Hyperspace
-    {true, 0.f, 0.f, 0.12f, 0.55f},        // Thud
+    {false, 880.f, 680.f, 0.06f, 0.35f},  // Shoot
+    {false, 220.f, 90.f, 0.22f, 0.40f},   // Missile
+    {true, 0.f, 0.f, 0.35f, 0.70f},       // Explode
+    {false, 400.f, 900.f, 0.20f, 0.45f},  // Powerup
+    {false, 523.f, 1046.f, 0.35f, 0.50f}, // Life
+    {true, 0.f, 0.f, 0.08f, 0.50f},       // Hit
+    {false, 140.f, 220.f, 0.25f, 0.45f},  // Beam
+    {false, 320.f, -80.f, 0.07f, 0.40f},  // Alien
+    {false, 300.f, 700.f, 0.40f, 0.50f},  // Wave
+    {false, 100.f, 1200.f, 0.30f, 0.40f}, // Hyperspace
+    {true, 0.f, 0.f, 0.12f, 0.55f},       // Thud
 };
 
 float envelope(float t, float seconds, float level) {
@@ -65,8 +65,7 @@ std::vector<sf::Int16> synthesise(const Effect& fx) {
             x = std::sin(w * t) + 0.25f * std::sin(2.f * w * t);
         }
         const float s = envelope(t, fx.seconds, fx.level) * x * kFullScale;
-        samples[static_cast<std::size_t>(i)] =
-            static_cast<sf::Int16>(std::clamp(s, -kFullScale, kFullScale));
+        samples[static_cast<std::size_t>(i)] = static_cast<sf::Int16>(std::clamp(s, -kFullScale, kFullScale));
     }
     return samples;
 }
@@ -119,17 +118,39 @@ void SoundFx::play(Id id) {
     voice.play();
 }
 
-void SoundFx::playShoot() { play(Shoot); }
-void SoundFx::playMissile() { play(Missile); }
-void SoundFx::playExplode() { play(Explode); }
-void SoundFx::playPowerup() { play(Powerup); }
-void SoundFx::playLife() { play(Life); }
-void SoundFx::playHit() { play(Hit); }
-void SoundFx::playBeam() { play(Beam); }
-void SoundFx::playAlien() { play(Alien); }
-void SoundFx::playWave() { play(Wave); }
-void SoundFx::playHyperspace() { play(Hyperspace); }
-void SoundFx::playThud() { play(Thud); }
+void SoundFx::playShoot() {
+    play(Shoot);
+}
+void SoundFx::playMissile() {
+    play(Missile);
+}
+void SoundFx::playExplode() {
+    play(Explode);
+}
+void SoundFx::playPowerup() {
+    play(Powerup);
+}
+void SoundFx::playLife() {
+    play(Life);
+}
+void SoundFx::playHit() {
+    play(Hit);
+}
+void SoundFx::playBeam() {
+    play(Beam);
+}
+void SoundFx::playAlien() {
+    play(Alien);
+}
+void SoundFx::playWave() {
+    play(Wave);
+}
+void SoundFx::playHyperspace() {
+    play(Hyperspace);
+}
+void SoundFx::playThud() {
+    play(Thud);
+}
 
 sf::SoundBuffer SoundFx::makeTone(float freq, float seconds, float level, bool noise, float slide) {
     return made({noise, freq, freq + slide, seconds, level});

@@ -13,8 +13,8 @@
 // the noise is the same on every run.
 //
 // Playing an effect takes the next of 16 voices in a ring; a voice still
-// playing is cut off. Without an audio device the bank stays silent; if a
-// buffer cannot be built, `ready` stays false and every play does nothing.
+// playing is cut off. If a buffer cannot be built, or there is no audio
+// device, `ready` stays false and every play does nothing.
 // Main thread only.
 class SoundFx {
 public:
@@ -64,7 +64,7 @@ public:
 
     std::array<sf::SoundBuffer, kEffectCount> buffers; // one per Id
     std::array<sf::Sound, kVoiceCount> voices;         // the ring; a buffer is set on use
-    int nextVoice = 0;    // voice the next play uses, 0..15
-    bool enabled = true;  // effects allowed
-    bool ready = false;   // all eleven buffers were built
+    int nextVoice = 0;                                 // voice the next play uses, 0..15
+    bool enabled = true;                               // effects allowed
+    bool ready = false; // all eleven buffers were built and an audio device is there
 };

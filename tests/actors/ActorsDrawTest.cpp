@@ -46,9 +46,9 @@ sf::Color over(sf::Color c, int a) {
     const int tol = 3;
     if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
-                                         << ") want (" << int(want.r) << ", " << int(want.g) << ", "
-                                         << int(want.b) << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << ") want (" << int(want.r)
+           << ", " << int(want.g) << ", " << int(want.b) << ")";
 }
 
 sf::Color at(const sf::Image& img, float x, float y) {
@@ -170,10 +170,23 @@ TEST_F(ActorsDraw, Portal) {
     EXPECT_TRUE(near(at(img, 400.f, 200.f), core));
     EXPECT_TRUE(near(at(img, 400.f, 207.f), over(c, 220)));
     const sf::Color fill = over(c, 220);
-    const sf::Color dot(static_cast<sf::Uint8>(200 + fill.r * 55 / 255), static_cast<sf::Uint8>(200 + fill.g * 55 / 255),
+    const sf::Color dot(static_cast<sf::Uint8>(200 + fill.r * 55 / 255),
+                        static_cast<sf::Uint8>(200 + fill.g * 55 / 255),
                         static_cast<sf::Uint8>(200 + fill.b * 55 / 255));
     EXPECT_TRUE(near(at(img, 400.f, 194.5f), dot));
     EXPECT_TRUE(near(at(img, 400.f, 213.f), kBlack));
+
+    // The pentagon turns 35 degrees per unit of phase. Unturned, its top
+    // corner and outline reach above y = 190; turned by 36 degrees a flat
+    // side is on top and ends, outline included, below 190.4. The bob is
+    // cancelled so that the centre stays at y = 200.
+    for (const float turn : {0.f, 36.f}) {
+        const float phase = turn / 35.f;
+        const PowerPickup q{PowerType::KartCup, {400.f, 200.f - 2.5f * std::sin(phase)}, phase, 5.f, true};
+        const sf::Image turned = render([&](sf::RenderTarget& t) { q.draw(t); });
+        EXPECT_TRUE(near(at(turned, 400.f, 189.5f), turn == 0.f ? over(sf::Color::White, 230) : kBlack))
+            << turn;
+    }
 }
 
 TEST_F(ActorsDraw, ParticleShapesAndOffset) {
@@ -227,6 +240,19 @@ TEST_F(ActorsDraw, ParticleShapesAndOffset) {
     EXPECT_TRUE(near(at(tr, 304.f, 203.5f), orange));
     EXPECT_TRUE(near(at(tr, 302.5f, 197.5f), kBlack));
     EXPECT_TRUE(near(at(tr, 300.5f, 195.5f), orange));
+
+    // Squares and plain triangles turn by their rotation: a square of side 8
+    // at 45 degrees reaches 5.66 px along the axes and only 2.83 along the
+    // diagonals; a triangle at 180 degrees points down.
+    s.particles = {make({400.5f, 300.5f}, {}, 8.f, false, false),
+                   make({500.5f, 300.5f}, {}, 10.f, false, true)};
+    s.particles[0].rotation = 45.f;
+    s.particles[1].rotation = 180.f;
+    const sf::Image rot = render([&](sf::RenderTarget& t) { s.draw(t, 0.f); });
+    EXPECT_TRUE(near(at(rot, 405.5f, 300.5f), orange));
+    EXPECT_TRUE(near(at(rot, 403.5f, 303.5f), kBlack));
+    EXPECT_TRUE(near(at(rot, 500.5f, 308.5f), orange));
+    EXPECT_TRUE(near(at(rot, 500.5f, 292.5f), kBlack));
 }
 
 TEST_F(ActorsDraw, FadedParticleAndEffects) {

@@ -51,10 +51,8 @@ TEST(Bullet, HomingKeepsSpeed) {
     };
     const Case cases[] = {
         {{300.f, 0.f}, {-50.f, 0.f}, false, 0.016f}, // target straight behind
-        {{0.f, -240.f}, {400.f, 200.f}, true, 0.05f},
-        {{120.f, 90.f}, {100.f, 300.f}, false, 0.03f},
-        {{-30.f, 10.f}, {600.f, 20.f}, true, 0.016f},
-        {{500.f, 500.f}, {0.f, 359.f}, false, 0.05f},
+        {{0.f, -240.f}, {400.f, 200.f}, true, 0.05f}, {{120.f, 90.f}, {100.f, 300.f}, false, 0.03f},
+        {{-30.f, 10.f}, {600.f, 20.f}, true, 0.016f}, {{500.f, 500.f}, {0.f, 359.f}, false, 0.05f},
     };
     for (const Case& c : cases) {
         Bullet b = shot({200.f, 150.f}, c.vel);

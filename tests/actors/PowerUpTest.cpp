@@ -97,8 +97,8 @@ TEST(Arsenal, ApplyOtherValues) {
         int value;
         int draws;
     };
-    const Case cases[] = {{9, 0},  {10, 0}, {11, 0},   {14, 0},   {17, 0},
-                          {18, 1}, {-1, 1}, {19, 1},   {1000, 1}, {std::numeric_limits<int>::min(), 1}};
+    const Case cases[] = {{9, 0},  {10, 0}, {11, 0}, {14, 0},   {17, 0},
+                          {18, 1}, {-1, 1}, {19, 1}, {1000, 1}, {std::numeric_limits<int>::min(), 1}};
     for (const Case& c : cases) {
         Arsenal a;
         a.twinGunTime = 3.f;
@@ -154,9 +154,9 @@ TEST(Arsenal, Cooldowns) {
         float fire, missile;
     };
     const Case cases[] = {
-        {false, false, false, 0.22f, 0.55f},   {false, true, false, 0.253f, 0.55f},
-        {true, false, false, 0.099f, 0.3575f}, {true, true, false, 0.11385f, 0.3575f},
-        {false, false, true, 0.22f, 0.4675f},  {true, false, true, 0.099f, 0.303875f},
+        {false, false, false, 0.22f, 0.55f},     {false, true, false, 0.253f, 0.55f},
+        {true, false, false, 0.099f, 0.3575f},   {true, true, false, 0.11385f, 0.3575f},
+        {false, false, true, 0.22f, 0.4675f},    {true, false, true, 0.099f, 0.303875f},
         {true, true, true, 0.11385f, 0.303875f},
     };
     for (const Case& c : cases) {
@@ -182,7 +182,9 @@ TEST(Arsenal, HudLine) {
         {"just under a half", {0, 0, 0, 0.49999997f}, "SPD:0"},
         {"half goes up", {0, 0, 0, 0, 0, 2.5f}, "DRN:3"},
         {"just under two and a half", {0, 0, 0, 0, 0, 0, 2.4999f}, "RPD:2"},
-        {"all nine in order", {1, 2, 3, 4, 5, 6, 7, 8, 9}, "2G:1 3G:2 HOM:3 SPD:4 SHD:5 DRN:6 RPD:7 BNC:8 BM:9"},
+        {"all nine in order",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9},
+         "2G:1 3G:2 HOM:3 SPD:4 SHD:5 DRN:6 RPD:7 BNC:8 BM:9"},
         {"last two", {0, 0, 0, 0, 0, 0, 0, 18.9f, 0.01f}, "BNC:19 BM:0"},
     };
     for (const Case& c : cases) {
@@ -230,9 +232,9 @@ TEST(PowerPickup, Bounds) {
         sf::FloatRect box;
     };
     const Case cases[] = {
-        {0, {93.f, 46.f, 14.f, 8.f}},   {8, {93.f, 46.f, 14.f, 8.f}},   {9, {93.f, 46.f, 14.f, 8.f}},
-        {10, {93.f, 46.f, 14.f, 8.f}},  {11, {90.f, 40.f, 20.f, 20.f}}, {17, {90.f, 40.f, 20.f, 20.f}},
-        {18, {93.f, 46.f, 14.f, 8.f}},  {-3, {93.f, 46.f, 14.f, 8.f}},  {40, {93.f, 46.f, 14.f, 8.f}},
+        {0, {93.f, 46.f, 14.f, 8.f}},  {8, {93.f, 46.f, 14.f, 8.f}},   {9, {93.f, 46.f, 14.f, 8.f}},
+        {10, {93.f, 46.f, 14.f, 8.f}}, {11, {90.f, 40.f, 20.f, 20.f}}, {17, {90.f, 40.f, 20.f, 20.f}},
+        {18, {93.f, 46.f, 14.f, 8.f}}, {-3, {93.f, 46.f, 14.f, 8.f}},  {40, {93.f, 46.f, 14.f, 8.f}},
     };
     for (const Case& c : cases) {
         // The bob moves the drawing only.
@@ -250,10 +252,10 @@ TEST(RandomPowerType, SeededTable) {
         int draws;
     };
     const Case cases[] = {
-        {4, PowerType::AiTwin, 1},    {23, PowerType::AiTwin, 1},   {33, PowerType::ExtraLife, 1},
-        {40, PowerType::ExtraLife, 1}, {8, PowerType::TwinGun, 2},  {2, PowerType::TripleGun, 2},
-        {13, PowerType::Homing, 2},   {25, PowerType::Speed, 2},    {3, PowerType::Shield, 2},
-        {5, PowerType::Drone, 2},     {7, PowerType::Rapid, 2},     {1, PowerType::Bounce, 2},
+        {4, PowerType::AiTwin, 1},     {23, PowerType::AiTwin, 1}, {33, PowerType::ExtraLife, 1},
+        {40, PowerType::ExtraLife, 1}, {8, PowerType::TwinGun, 2}, {2, PowerType::TripleGun, 2},
+        {13, PowerType::Homing, 2},    {25, PowerType::Speed, 2},  {3, PowerType::Shield, 2},
+        {5, PowerType::Drone, 2},      {7, PowerType::Rapid, 2},   {1, PowerType::Bounce, 2},
         {9, PowerType::Beam, 2},
     };
     for (const Case& c : cases) {
@@ -286,7 +288,7 @@ TEST(RandomPortalType, SeededTable) {
     };
     const Case cases[] = {
         {4, PowerType::PlatformLeap}, {1, PowerType::SideShooter}, {9, PowerType::KartCup},
-        {15, PowerType::PondOfLife},  {2, PowerType::MoonDrop},     {7, PowerType::CommandBase},
+        {15, PowerType::PondOfLife},  {2, PowerType::MoonDrop},    {7, PowerType::CommandBase},
         {10, PowerType::PyramidHop},
     };
     for (const Case& c : cases) {

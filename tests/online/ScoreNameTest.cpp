@@ -12,7 +12,9 @@ const std::string kReserved = "That name is not allowed. Try another.";
 const std::string kFilter = "Name failed the content filter. Please change it.";
 const std::string kEmail = "Do not use email-like names.";
 
-template <size_t N> std::string bytes(const char (&text)[N]) { return std::string(text, N - 1); }
+template <size_t N> std::string bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
 
 struct Case {
     std::string typed;
@@ -86,6 +88,7 @@ TEST(ScoreName, LengthLimit) {
 }
 
 TEST(ScoreName, KeyRules) {
+    // clang-format off
     expectTable({
         {"A", kShort, ""},
         {"\xC3\x98\xC3\x86", kShort, ""}, // letters the key drops
@@ -107,9 +110,11 @@ TEST(ScoreName, KeyRules) {
         {"Email", kReserved, ""},
         {"Hotmail", kReserved, ""},
     });
+    // clang-format on
 }
 
 TEST(ScoreName, LenientUtf8) {
+    // clang-format off
     expectTable({
         {"Jos\xE9", "OK", "Jos\xE9"},               // a lone Latin-1 byte at the end: key jose
         {"Jos\xE9" "ab", kSymbols, ""},             // 0xE9 and two bytes read as one unit
@@ -123,4 +128,5 @@ TEST(ScoreName, LenientUtf8) {
         {"Ann\xE9\x80", kSymbols, ""},             // E9 lacks a second byte after it: lone E9, then 0x80
         {"Ann\xC3", "OK", "Ann\xC3"},               // a lead byte at the very end reads as \xC3 (A tilde)
     });
+    // clang-format on
 }

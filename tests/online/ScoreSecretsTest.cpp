@@ -12,7 +12,9 @@ namespace {
 const std::string kKey = kTestKeyHex;
 const std::string kCfg = "/.config/kwazzors-tumbly/score-service.cfg";
 
-bool systemFileDeployed() { return fileExists("/etc/kwazzors-tumbly/score-service.cfg"); }
+bool systemFileDeployed() {
+    return fileExists("/etc/kwazzors-tumbly/score-service.cfg");
+}
 
 } // namespace
 

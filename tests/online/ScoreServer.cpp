@@ -10,8 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
-#include <regex>
 
 const char* const kTestKeyHex = "8f3a1c5e7b9d2f406182a3c4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718";
 
@@ -69,16 +69,33 @@ std::string SeenRequest::header(const std::string& name) const {
 }
 
 void openEnvelope(const std::string& body, SeenRequest& seen) {
-    static const std::regex shape(R"re(\{"iv":"([A-Za-z0-9+/=]*)","ciphertext":"([A-Za-z0-9+/=]*)"\})re");
-    std::smatch m;
-    seen.envelopeShape = std::regex_match(body, m, shape);
-    if (!seen.envelopeShape)
+    // Byte for byte: {"iv":"B64","ciphertext":"B64"} and nothing else.
+    const auto b64Run = [&](size_t& pos) {
+        const size_t start = pos;
+        while (pos < body.size() && (std::isalnum(static_cast<unsigned char>(body[pos])) ||
+                                     body[pos] == '+' || body[pos] == '/' || body[pos] == '='))
+            ++pos;
+        return body.substr(start, pos - start);
+    };
+    const auto literal = [&](size_t& pos, const std::string& text) {
+        if (body.compare(pos, text.size(), text) != 0)
+            return false;
+        pos += text.size();
+        return true;
+    };
+    size_t pos = 0;
+    if (!literal(pos, "{\"iv\":\""))
+        return;
+    seen.ivText = b64Run(pos);
+    if (!literal(pos, "\",\"ciphertext\":\""))
+        return;
+    seen.ciphertextText = b64Run(pos);
+    if (!literal(pos, "\"}") || pos != body.size())
         return;
     // The same envelope through a real JSON parser: two string members only.
     const nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
-    seen.envelopeShape = j.is_object() && j.size() == 2 && j["iv"].is_string() && j["ciphertext"].is_string();
-    seen.ivText = m[1];
-    seen.ciphertextText = m[2];
+    seen.envelopeShape = j.is_object() && j.size() == 2 && j.contains("iv") && j.at("iv").is_string() &&
+                         j.contains("ciphertext") && j.at("ciphertext").is_string();
     if (!b64Decode(seen.ivText, seen.iv) || !b64Decode(seen.ciphertextText, seen.sealed))
         return;
     if (seen.iv.size() != 12 || seen.sealed.size() < 16)
@@ -89,12 +106,13 @@ void openEnvelope(const std::string& body, SeenRequest& seen) {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     int len = 0;
     int fin = 0;
-    bool ok = EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) == 1 &&
-              EVP_DecryptInit_ex(ctx, nullptr, nullptr, key.data(), seen.iv.data()) == 1 &&
-              EVP_DecryptUpdate(ctx, plain.data(), &len, seen.sealed.data(), static_cast<int>(textLen)) == 1 &&
-              EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, seen.sealed.data() + textLen) == 1 &&
-              EVP_DecryptFinal_ex(ctx, plain.data() + len, &fin) == 1;
+    bool ok =
+        EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) == 1 &&
+        EVP_DecryptInit_ex(ctx, nullptr, nullptr, key.data(), seen.iv.data()) == 1 &&
+        EVP_DecryptUpdate(ctx, plain.data(), &len, seen.sealed.data(), static_cast<int>(textLen)) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, seen.sealed.data() + textLen) == 1 &&
+        EVP_DecryptFinal_ex(ctx, plain.data() + len, &fin) == 1;
     EVP_CIPHER_CTX_free(ctx);
     seen.opened = ok;
     if (ok)
@@ -108,6 +126,10 @@ ScoreServer::ScoreServer(const std::string& home) {
     port_ = server_.bind_to_any_port("127.0.0.1");
     baseUrl_ = "http://127.0.0.1:" + std::to_string(port_);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() only reaches a server that is already running: wait for it, or
+    // a test that sends nothing could leave the listener behind for good.
+    for (int i = 0; i < 5000 && !server_.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     writeServiceSettings(home, baseUrl_, kTestKeyHex);
 }
 

@@ -27,8 +27,8 @@ struct ScriptedAnswer {
     int status = 200;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
-    int delayMs = 0;      // sleep before answering
-    bool gated = false;   // hold the answer until ScoreServer::openGate
+    int delayMs = 0;    // sleep before answering
+    bool gated = false; // hold the answer until ScoreServer::openGate
 };
 
 // What the service saw of one request.

@@ -1,5 +1,5 @@
-#include "online/ScoreServer.h"
 #include "online/ScoreWire.h"
+#include "online/ScoreServer.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@ using namespace ScoreWire;
 namespace {
 
 // A literal with embedded zero bytes, whole.
-template <size_t N> std::string bytes(const char (&text)[N]) { return std::string(text, N - 1); }
+template <size_t N> std::string bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
 
 } // namespace
 
@@ -113,10 +115,11 @@ TEST(ScoreWireBase64, Rfc4648Vectors) {
 // row scan
 
 TEST(ScoreWireRows, ReadsRowsAndDefaults) {
-    const std::string body = R"({"scores":[)"
-                             R"({"rank":1,"id":77,"name":"Ann","score":1200,"gamemode":"virus","created_at":"2026-01-02T03:04:05Z"},)"
-                             R"({"rank":"2","id":78,"name":"Bo","score":900})"
-                             R"(],"meta":{"total":2}})";
+    const std::string body =
+        R"({"scores":[)"
+        R"({"rank":1,"id":77,"name":"Ann","score":1200,"gamemode":"virus","created_at":"2026-01-02T03:04:05Z"},)"
+        R"({"rank":"2","id":78,"name":"Bo","score":900})"
+        R"(],"meta":{"total":2}})";
     const std::vector<ScoreEntry> rows = readScoreRows(body);
     ASSERT_EQ(rows.size(), 3u); // the meta object after the array reads as one more row
     EXPECT_EQ(rows[0].rank, 1);
@@ -188,7 +191,8 @@ TEST(ScoreWireAnswer, StatusTable) {
         {201, R"({"rank":5,"id":42,"message":"nice"})", true, false, false, 5, 42, "Score accepted."},
         {201, R"({"id":42})", true, false, false, 0, 42, "Score accepted."},
         {200, R"({"message":"Close, but no."})", false, false, true, 0, 0, "Close, but no."},
-        {200, R"({"rank":9})", false, false, true, 0, 0, "Score did not crack the top 100 for this gamemode."},
+        {200, R"({"rank":9})", false, false, true, 0, 0,
+         "Score did not crack the top 100 for this gamemode."},
         {400, R"({"reason":"profanity","message":"Pick another name."})", false, true, false, 0, 0,
          "Pick another name."},
         {400, R"({"reason":"profanity"})", false, true, false, 0, 0,

@@ -1,5 +1,5 @@
-#include "online/ScoreServer.h"
 #include "online/Scoreboard.h"
+#include "online/ScoreServer.h"
 #include "online/ScoreWire.h"
 #include "support/TempHome.h"
 
@@ -16,7 +16,9 @@
 
 namespace {
 
-template <size_t N> std::string bytes(const char (&text)[N]) { return std::string(text, N - 1); }
+template <size_t N> std::string bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
 
 const std::string kScoresPath = "/api/v1/games/kwazzors-tumbly/scores";
 
@@ -57,8 +59,8 @@ TEST_F(ScoreService, FetchRequestOnTheWire) {
         int limit;
         const char* limitText;
     };
-    const Case cases[] = {{"virus", 3, "3"}, {"standard", 10, "10"}, {"standard", 100, "100"},
-                          {"virus", 50, "10"}, {"standard", 0, "10"}, {"standard", -3, "10"}};
+    const Case cases[] = {{"virus", 3, "3"},   {"standard", 10, "10"}, {"standard", 100, "100"},
+                          {"virus", 50, "10"}, {"standard", 0, "10"},  {"standard", -3, "10"}};
     for (const Case& c : cases) {
         server.script({200, rowsBody(1), {}, 0, false});
         const Scoreboard::FetchJob job = Scoreboard::doFetch(c.gamemode, c.limit);
@@ -97,8 +99,10 @@ TEST_F(ScoreService, FetchAnswerTable) {
         {{400, R"({"message":"bad mode","error":"E1"})", {}, 0, false}, false, "bad mode", 0},
         {{500, R"({"message":"","error":""})", {}, 0, false}, false, "Server error (500)", 0},
         {{302, R"({"scores":[{"rank":1}]})", {{"Location", "/x"}}, 0, false}, false, "Server error (302)", 0},
-        {{200, std::string(ScoreWire::kMaxResponseBytes + 1, '{'), {}, 0, false}, false,
-         "Network: response too large", 0},
+        {{200, std::string(ScoreWire::kMaxResponseBytes + 1, '{'), {}, 0, false},
+         false,
+         "Network: response too large",
+         0},
     };
     for (const Case& c : cases) {
         server.script(c.answer);
@@ -194,19 +198,33 @@ TEST_F(ScoreService, SubmissionRecordTable) {
     };
     const Case cases[] = {
         {0, "Jo", "standard", {}, R"({"score":0,"name":"Jo","gamemode":"standard","achievements":[]})"},
-        {-40, "Say \"Hi\"", "virus", {"a", "b"},
+        {-40,
+         "Say \"Hi\"",
+         "virus",
+         {"a", "b"},
          R"({"score":-40,"name":"Say \"Hi\"","gamemode":"virus","achievements":["a","b"]})"},
-        {2147483647, "Zo\xC3\xAB", "standard", {"tab\there", "nl\n", "\x01"},
+        {2147483647,
+         "Zo\xC3\xAB",
+         "standard",
+         {"tab\there", "nl\n", "\x01"},
          "{\"score\":2147483647,\"name\":\"Zo\xC3\xAB\",\"gamemode\":\"standard\",\"achievements\":"
          "[\"tab\\there\",\"nl\\n\",\"\\u0001\"]}"},
         {5, "Ann", "virus", fiftyOne,
          R"({"score":5,"name":"Ann","gamemode":"virus","achievements":[)" + expectFifty + "]}"},
         // cut to 64 bytes first, then escaped: the quote at byte 64 survives as \"
-        {5, "Ann", "virus", {seventy},
-         R"({"score":5,"name":"Ann","gamemode":"virus","achievements":[")" + std::string(63, 'x') + "\\\"\"]}"},
+        {5,
+         "Ann",
+         "virus",
+         {seventy},
+         R"({"score":5,"name":"Ann","gamemode":"virus","achievements":[")" + std::string(63, 'x') +
+             "\\\"\"]}"},
         // the cut may split a UTF-8 character
-        {5, "Ann", "virus", {std::string(63, 'e') + "\xC3\xA9"},
-         R"({"score":5,"name":"Ann","gamemode":"virus","achievements":[")" + std::string(63, 'e') + "\xC3\"]}"},
+        {5,
+         "Ann",
+         "virus",
+         {std::string(63, 'e') + "\xC3\xA9"},
+         R"({"score":5,"name":"Ann","gamemode":"virus","achievements":[")" + std::string(63, 'e') +
+             "\xC3\"]}"},
     };
     for (const Case& c : cases) {
         server.script({201, "{}", {}, 0, false});
@@ -232,7 +250,11 @@ TEST_F(ScoreService, SubmissionAnswersThroughTheWire) {
         {{201, R"({"rank":5,"id":77})", {}, 0, false}, true, false, false, "Score accepted."},
         {{200, "", {}, 0, false}, false, false, true, "Score did not crack the top 100 for this gamemode."},
         {{400, R"({"reason":"profanity","message":"No."})", {}, 0, false}, false, true, false, "No."},
-        {{400, R"({"rejected":false,"message":"Bad score"})", {}, 0, false}, false, false, false, "Bad score"},
+        {{400, R"({"rejected":false,"message":"Bad score"})", {}, 0, false},
+         false,
+         false,
+         false,
+         "Bad score"},
         {{302, "", {{"Location", "/elsewhere"}}, 0, false}, false, false, false, "Server error (302)"},
         {{503, R"({"message":"Maintenance"})", {}, 0, false}, false, false, false, "Server error (503)"},
     };
@@ -444,7 +466,8 @@ bool forbidNewThreads() {
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAGAIN),
     };
     sock_fprog prog{static_cast<unsigned short>(std::size(filter)), filter};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
 }
 
 // Runs in a child process: 0 when both requests ended at once as failures.
@@ -467,5 +490,8 @@ int requestsWithoutThreads() {
 } // namespace
 
 TEST(ScoreboardFrontEndDeathTest, ThreadThatCannotStartReleasesInFlight) {
+    // The child re-runs this test alone, so no thread of an earlier test is
+    // copied into it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(requestsWithoutThreads()), ::testing::ExitedWithCode(0), "");
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
 
@@ -92,7 +93,7 @@ TEST(WaveCapture, PlayedEffectAndPlayingTrackReachTheOutput) {
         sf::sleep(sf::milliseconds(300)); // 0.0 .. 0.3 s: silence
         sfx.playLife();                   // 0.3 .. 0.65 s
         sf::sleep(sf::milliseconds(700));
-        music.update(1.f / 60.f);         // from about 1.0 s
+        music.update(1.f / 60.f); // from about 1.0 s
         ASSERT_TRUE(music.playing());
         runFrames(music, 1.2f);
     }
@@ -127,6 +128,16 @@ TEST(NoAudioDevice, GameRunsSilentWithoutFloodingStandardError) {
     folder.put("assets/", "backgroundsong.ogg", TestTracks::get().steadyTrack);
     folder.put("assets/", "backgroundsong2.ogg", TestTracks::get().shortTrack);
 
+    // The probe finds no device and keeps the library's complaints about
+    // it to itself. Something else holds the device meanwhile, as the
+    // bank's own buffers do when it asks.
+    {
+        const sf::SoundBuffer holdsTheDevice;
+        CaptureStderr();
+        EXPECT_FALSE(AudioOutput::available());
+        EXPECT_EQ(GetCapturedStderr(), "");
+    }
+
     SoundFx sfx; // the library reports the missing device here, once
     BackgroundMusic music;
     EXPECT_FALSE(AudioOutput::available());
@@ -148,7 +159,8 @@ TEST(NoAudioDevice, GameRunsSilentWithoutFloodingStandardError) {
     }
     const std::string captured = GetCapturedStderr();
     EXPECT_EQ(musicLines(captured),
-              std::vector<std::string>{"Background music: could not find tracks for playlist (kart1.ogg / kart2.ogg)"});
+              std::vector<std::string>{
+                  "Background music: could not find tracks for playlist (kart1.ogg / kart2.ogg)"});
     // Ten seconds of play: the playlist change may cost the library one
     // report of its own, nothing per frame.
     std::size_t lines = 0;

@@ -35,7 +35,9 @@ const char* const kFolders[] = {"", "src/", "assets/", "../src/", "../assets/"};
 
 constexpr float kFrame = 1.f / 60.f;
 
-float secondsOf(const sf::Music& m) { return m.getDuration().asSeconds(); }
+float secondsOf(const sf::Music& m) {
+    return m.getDuration().asSeconds();
+}
 
 } // namespace
 
@@ -147,7 +149,8 @@ TEST_F(BackgroundMusicTest, MissingPlaylistFallsBackToTheMainPair) {
     }
     EXPECT_TRUE(music.playing());
     EXPECT_EQ(musicLines(GetCapturedStderr()),
-              std::vector<std::string>{"Background music: could not find tracks for playlist (luna1.ogg / luna2.ogg)"});
+              std::vector<std::string>{
+                  "Background music: could not find tracks for playlist (luna1.ogg / luna2.ogg)"});
 }
 
 TEST_F(BackgroundMusicTest, FirstTrackIsDrawnThenTheTwoAlternate) {
@@ -224,7 +227,8 @@ TEST_F(BackgroundMusicTest, BrokenTrackIsReportedOnceAndDropped) {
     }
     music.update(kFrame);
     const std::vector<std::string> lines = musicLines(GetCapturedStderr());
-    EXPECT_EQ(lines, std::vector<std::string>{"Background music: failed to open \"assets/backgroundsong.ogg\""});
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"Background music: failed to open \"assets/backgroundsong.ogg\""});
     EXPECT_EQ(music.tracks[0], "");
     EXPECT_TRUE(music.haveTracks);
     EXPECT_EQ(music.lastTrack, 1);
@@ -311,7 +315,8 @@ TEST_F(BackgroundMusicTest, FadeLengthsAndRestarts) {
         float asked;
         float length;
     };
-    for (const Case& c : {Case{0.f, 0.05f}, Case{0.05f, 0.05f}, Case{-2.f, 0.05f}, Case{0.06f, 0.06f}, Case{1.15f, 1.15f}}) {
+    for (const Case& c :
+         {Case{0.f, 0.05f}, Case{0.05f, 0.05f}, Case{-2.f, 0.05f}, Case{0.06f, 0.06f}, Case{1.15f, 1.15f}}) {
         music.fadeOut(c.asked);
         EXPECT_FLOAT_EQ(music.fadeDuration, c.length) << c.asked;
         EXPECT_FLOAT_EQ(music.fadeRemaining, c.length) << c.asked;
@@ -413,7 +418,8 @@ TEST_F(BackgroundMusicTest, VolumeIsClamped) {
         float asked;
         float kept;
     };
-    for (const Case& c : {Case{-5.f, 0.f}, Case{0.f, 0.f}, Case{30.f, 30.f}, Case{100.f, 100.f}, Case{150.f, 100.f}}) {
+    for (const Case& c :
+         {Case{-5.f, 0.f}, Case{0.f, 0.f}, Case{30.f, 30.f}, Case{100.f, 100.f}, Case{150.f, 100.f}}) {
         music.setVolume(c.asked);
         EXPECT_FLOAT_EQ(music.volume, c.kept) << c.asked;
         EXPECT_FLOAT_EQ(music.stream.getVolume(), c.kept) << c.asked;

@@ -69,7 +69,8 @@ void MusicFolder::put(const std::string& folder, const std::string& name, const 
     fs::copy_file(source, folder + name, fs::copy_options::overwrite_existing);
 }
 
-void MusicFolder::putBytes(const std::string& folder, const std::string& name, const std::string& bytes) const {
+void MusicFolder::putBytes(const std::string& folder, const std::string& name,
+                           const std::string& bytes) const {
     std::ofstream(folder + name, std::ios::binary | std::ios::trunc) << bytes;
 }
 
@@ -85,7 +86,9 @@ void MusicFolder::clear() const {
     }
 }
 
-bool installedTrack(const std::string& name) { return fs::exists("/usr/share/kwazzors-tumbly/" + name); }
+bool installedTrack(const std::string& name) {
+    return fs::exists("/usr/share/kwazzors-tumbly/" + name);
+}
 
 std::vector<std::string> musicLines(const std::string& captured) {
     std::vector<std::string> lines;

@@ -6,10 +6,10 @@
 // Short Ogg Vorbis tracks rendered with sox once per test run, and a file that
 // only pretends to be one.
 struct TestTracks {
-    std::string shortTrack; // 0.3 s, 440 Hz
-    std::string longTrack;  // 0.6 s, 660 Hz
+    std::string shortTrack;  // 0.3 s, 440 Hz
+    std::string longTrack;   // 0.6 s, 660 Hz
     std::string steadyTrack; // 3 s, 330 Hz
-    std::string broken;     // text named like a track
+    std::string broken;      // text named like a track
 
     // Renders the tracks into a temporary folder the first time; empty
     // strings when sox is missing or fails. The folder goes at exit.

@@ -191,3 +191,23 @@ TEST(Settings, FailedWriteKeepsOldFile) {
     EXPECT_EQ(readFile(Settings::savePath()), kFullscreenBytes);
     EXPECT_EQ(folderEntries(dataFolder(home)), std::set<std::string>{"settings.cfg"});
 }
+
+// The player made the file read-only in a folder that stays writable: the
+// file keeps its bytes, as it would if the game could not open it to write.
+TEST(Settings, ReadOnlyFileKeepsItsBytesAndValueInMemory) {
+    TempHome home;
+    writeFile(Settings::savePath(), kFullscreenBytes);
+    openPathToOthers(home);
+    chmod(dataFolder(home).c_str(), 0777);
+    chmod(Settings::savePath().c_str(), 0444);
+    const int result = runInChild(
+        [] {
+            Settings settings;
+            settings.setFullscreen(false);
+            return settings.fullscreen ? 3 : 0;
+        },
+        true);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(readFile(Settings::savePath()), kFullscreenBytes);
+    EXPECT_EQ(folderEntries(dataFolder(home)), std::set<std::string>{"settings.cfg"});
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -90,21 +91,31 @@ TEST(SoundFx, BuildsEveryEffectWithItsSampleCountAndShape) {
         ASSERT_EQ(buffer.getSampleCount(), c.samples);
         const std::vector<sf::Int16> got = samplesOf(buffer);
         EXPECT_EQ(got[0], 0);
-        // Noise is exact up to float rounding; tones drift by a few units
-        // where the phase grows large.
+        // Noise is exact up to float rounding, so a noise sample whose value
+        // lies clear of a whole number is its value truncated toward 0.
+        // Tones drift by a few units where the phase grows large.
         const double tolerance = c.noise ? 1.0 : 8.0;
         int worst = 0;
         double worstDiff = 0;
         int peak = 0;
+        int exactNegatives = 0;
         for (std::size_t i = 0; i < c.samples; ++i) {
-            const double diff = std::abs(got[i] - std::trunc(ref[e][i]));
+            const double v = ref[e][i];
+            const double diff = std::abs(got[i] - std::trunc(v));
             if (diff > worstDiff) {
                 worstDiff = diff;
                 worst = static_cast<int>(i);
             }
+            if (c.noise && std::abs(v - std::round(v)) > 0.05) {
+                EXPECT_EQ(got[i], static_cast<int>(std::trunc(v))) << "at sample " << i << ", " << v;
+                exactNegatives += v < 0;
+            }
             peak = std::max(peak, std::abs(static_cast<int>(got[i])));
         }
         EXPECT_LE(worstDiff, tolerance) << "at sample " << worst;
+        if (c.noise) {
+            EXPECT_GT(exactNegatives, static_cast<int>(c.samples) / 4) << "negative samples pinned";
+        }
         EXPECT_LT(peak, 32000) << "no sample reaches the clamp";
         EXPECT_GT(peak, c.level * 32000 * 0.5) << "the effect is audible";
         // The last sample lies inside the release, close to silence.
@@ -134,7 +145,7 @@ TEST(SoundFx, ShortEffectsGoFromTheAttackStraightIntoTheRelease) {
     const double noise = (r % 2000) / 1000.0 - 1.0;
     const double expected = 0.5 * (0.08 - t) / 0.08 * noise * 32000;
     EXPECT_NEAR(sfx.buffers[SoundFx::Hit].getSamples()[221], expected, 1.0);
-    EXPECT_NEAR(0.5 * (0.08 - 0.01) / 0.08, 0.5 * 0.875, 1e-12);
+    EXPECT_NEAR(sfx.buffers[SoundFx::Hit].getSamples()[221] / (noise * 32000), 0.875 * 0.5, 0.003);
 }
 
 TEST(SoundFx, NoiseComesFromTheGeneratorOneNumberPerSample) {
@@ -187,6 +198,33 @@ TEST(SoundFx, MakersBuildWhatTheBankHolds) {
     EXPECT_EQ(std::rand(), next);
 }
 
+TEST(SoundFx, LoudSamplesStopAtFullScale) {
+    // Three times full scale: crests and troughs are held at +-32000
+    // instead of wrapping around the 16-bit range.
+    for (const sf::SoundBuffer& b :
+         {SoundFx::makeTone(440.f, 0.2f, 3.f, false, 0.f), SoundFx::makeNoiseBurst(0.2f, 3.f)}) {
+        ASSERT_EQ(b.getSampleCount(), 4410u);
+        const std::vector<sf::Int16> s = samplesOf(b);
+        const auto [low, high] = std::minmax_element(s.begin(), s.end());
+        EXPECT_EQ(*high, 32000);
+        EXPECT_EQ(*low, -32000);
+        EXPECT_EQ(s[0], 0);
+        const auto held = std::count_if(s.begin(), s.end(), [](sf::Int16 v) { return std::abs(v) == 32000; });
+        EXPECT_GT(held, static_cast<long>(s.size()) / 4);
+    }
+}
+
+TEST(SoundFx, IdsOutsideTheBankPlayNothing) {
+    SoundFx sfx;
+    ASSERT_TRUE(sfx.ready);
+    sfx.play(static_cast<SoundFx::Id>(SoundFx::kEffectCount));
+    sfx.play(static_cast<SoundFx::Id>(-1));
+    EXPECT_EQ(sfx.nextVoice, 0);
+    EXPECT_EQ(sfx.voices[0].getBuffer(), nullptr);
+    sfx.play(SoundFx::Thud);
+    EXPECT_EQ(sfx.nextVoice, 1);
+}
+
 TEST(SoundFx, PlaysOnARingOfSixteenVoices) {
     SoundFx sfx;
     ASSERT_TRUE(sfx.ready);
@@ -196,9 +234,9 @@ TEST(SoundFx, PlaysOnARingOfSixteenVoices) {
 
     // Seventeen plays: voices 0..15, then voice 0 again with the seventeenth.
     const SoundFx::Id order[17] = {
-        SoundFx::Shoot, SoundFx::Missile, SoundFx::Explode, SoundFx::Powerup, SoundFx::Life,
-        SoundFx::Hit, SoundFx::Beam, SoundFx::Alien, SoundFx::Wave, SoundFx::Hyperspace,
-        SoundFx::Thud, SoundFx::Wave, SoundFx::Wave, SoundFx::Life, SoundFx::Life,
+        SoundFx::Shoot,   SoundFx::Missile,    SoundFx::Explode, SoundFx::Powerup, SoundFx::Life,
+        SoundFx::Hit,     SoundFx::Beam,       SoundFx::Alien,   SoundFx::Wave,    SoundFx::Hyperspace,
+        SoundFx::Thud,    SoundFx::Wave,       SoundFx::Wave,    SoundFx::Life,    SoundFx::Life,
         SoundFx::Explode, SoundFx::Hyperspace,
     };
     for (int k = 0; k < 17; ++k) {
@@ -217,13 +255,14 @@ TEST(SoundFx, PlaysOnARingOfSixteenVoices) {
 TEST(SoundFx, NamedPlayersPlayTheirOwnEffect) {
     SoundFx sfx;
     void (SoundFx::*const players[])() = {
-        &SoundFx::playShoot, &SoundFx::playMissile, &SoundFx::playExplode, &SoundFx::playPowerup,
-        &SoundFx::playLife, &SoundFx::playHit, &SoundFx::playBeam, &SoundFx::playAlien,
-        &SoundFx::playWave, &SoundFx::playHyperspace, &SoundFx::playThud,
+        &SoundFx::playShoot, &SoundFx::playMissile,    &SoundFx::playExplode, &SoundFx::playPowerup,
+        &SoundFx::playLife,  &SoundFx::playHit,        &SoundFx::playBeam,    &SoundFx::playAlien,
+        &SoundFx::playWave,  &SoundFx::playHyperspace, &SoundFx::playThud,
     };
     for (int id = 0; id < SoundFx::kEffectCount; ++id) {
         (sfx.*players[id])();
-        EXPECT_EQ(sfx.voices[static_cast<std::size_t>(id)].getBuffer(), &sfx.buffers[static_cast<std::size_t>(id)])
+        EXPECT_EQ(sfx.voices[static_cast<std::size_t>(id)].getBuffer(),
+                  &sfx.buffers[static_cast<std::size_t>(id)])
             << id;
     }
     EXPECT_EQ(sfx.nextVoice, 11);

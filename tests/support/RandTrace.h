@@ -19,8 +19,7 @@ inline std::vector<int> randSequence(unsigned seed, int n) {
 
 // Seeds with seed, runs fn and returns how many rand() values it used
 // (searched up to limit), or -1 when the rest of the sequence is not found.
-template <class Fn>
-int drawsUsed(unsigned seed, Fn fn, int limit = 8000) {
+template <class Fn> int drawsUsed(unsigned seed, Fn fn, int limit = 8000) {
     const std::vector<int> seq = randSequence(seed, limit + 4);
     std::srand(seed);
     fn();

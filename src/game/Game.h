@@ -73,7 +73,7 @@ public:
     void update(float dt); // dt in s, already capped at 0.05
     void draw(sf::RenderTarget& target) const;
     // True once per display-mode toggle; clears the flag.
-    bool consumeDisplayModeDirty();
+    [[nodiscard]] bool consumeDisplayModeDirty();
 
     // boot options: unlock the minigame and start it directly
     void debugStartPlatformer();

@@ -1,0 +1,414 @@
+#include "game/Game.h"
+
+#include "services/PadInput.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+bool isMinigameScreen(Screen screen) {
+    return screen >= Screen::PlatformLeap && screen <= Screen::PyramidHop;
+}
+
+bool isEnterKey(const sf::Event& event) {
+    return event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::Enter;
+}
+
+// Quit on the root menu: Escape, or pad button 1 or 7 (button 6 does nothing
+// there although it counts as back elsewhere).
+bool isQuitEvent(const sf::Event& event) {
+    if (event.type == sf::Event::KeyPressed) {
+        return event.key.code == sf::Keyboard::Escape;
+    }
+    if (event.type == sf::Event::JoystickButtonPressed) {
+        return event.joystickButton.button == 1 || event.joystickButton.button == 7;
+    }
+    return false;
+}
+
+} // namespace
+
+Game::Game() {
+    // Seeded only now, after every member is built: the sound bank draws its
+    // noise from the unseeded sequence and sounds the same on every run.
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    initStarfield();
+    // The intro title sequence joins with the arcade; until then the game
+    // opens on the root menu, as the intro does when it ends.
+    finishIntroToMenu();
+    screenBeforeEvents = screen;
+}
+
+bool Game::consumeDisplayModeDirty() {
+    const bool dirty = displayModeDirty;
+    displayModeDirty = false;
+    return dirty;
+}
+
+// ---------------------------------------------------------------------------
+// events
+
+void Game::handleEvent(const sf::Event& event) {
+    if (isMinigameScreen(screen)) {
+        // Every event belongs to the minigame alone; no minigame class has
+        // joined yet, so there is nothing to hand it to.
+        return;
+    }
+    Pad::handleEvent(event); // re-picks the pad on connect and disconnect
+    switch (screen) {
+    case Screen::Intro:
+        // The intro skips on confirm once it exists; nothing else is handled.
+        break;
+    case Screen::Menu:
+        handleMenuEvent(event);
+        break;
+    case Screen::GameOver:
+        handleGameOverEvent(event);
+        break;
+    case Screen::Arcade:
+        handleArcadeEvent(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void Game::handleMenuEvent(const sf::Event& event) {
+    switch (menuPage) {
+    case MenuPage::Root:
+        if (isEnterKey(event)) {
+            confirmRootMenu();
+        } else if (isQuitEvent(event)) {
+            quitRequested = true;
+        }
+        break;
+    case MenuPage::Minigames:
+        if (isEnterKey(event)) {
+            confirmMinigamesMenu();
+        } else if (Pad::isCancelEvent(event)) {
+            menuPage = MenuPage::Root;
+            menuCursor = 2;
+        }
+        break;
+    case MenuPage::Scoreboard:
+        if (isEnterKey(event)) {
+            confirmScoresMenu();
+        } else if (Pad::isCancelEvent(event)) {
+            if (scoresTableOpen != 0) {
+                scoresTableOpen = 0;
+            } else {
+                leaveScores();
+            }
+        }
+        break;
+    case MenuPage::NameEntry:
+        if (event.type == sf::Event::TextEntered) {
+            if (!awaitingSubmit) {
+                editNameInput(event.text.unicode);
+            }
+        } else if (isEnterKey(event)) {
+            // The pad's A confirms through the polled edge in update, so one
+            // press acts once.
+            nameEntryConfirm();
+        } else if (Pad::isCancelEvent(event)) {
+            awaitingSubmit = false;
+            screen = Screen::GameOver;
+            gameOverCursor = 0;
+        }
+        break;
+    case MenuPage::Options:
+        if (isEnterKey(event)) {
+            confirmOptionsMenu();
+        } else if (Pad::isCancelEvent(event)) {
+            menuPage = MenuPage::Root;
+            menuCursor = 4;
+        }
+        break;
+    }
+}
+
+void Game::handleGameOverEvent(const sf::Event& event) {
+    if (isEnterKey(event)) {
+        confirmGameOver();
+    } else if (Pad::isCancelEvent(event)) {
+        screen = Screen::Menu;
+        menuPage = MenuPage::Root;
+        menuCursor = virusMode ? 1 : 0;
+        runKind = RunKind::None;
+    }
+}
+
+void Game::handleArcadeEvent(const sf::Event& event) {
+    if (Pad::isCancelEvent(event)) {
+        leaveRun();
+    }
+    // The early Virus Mode alert (Ctrl+V, pad button 3) joins with the
+    // fake-desktop alert.
+}
+
+// Back on the arcade screen, at any moment of the run. The run's objects stay
+// as they are; the next start resets them.
+void Game::leaveRun() {
+    screen = Screen::Menu;
+    menuPage = MenuPage::Root;
+    menuCursor = 0;
+    runKind = RunKind::None;
+    virusMode = false;
+}
+
+void Game::confirmGameOver() {
+    switch (gameOverCursor) {
+    case 0:
+        openSubmit();
+        break;
+    case 1:
+        openScores(true);
+        break;
+    case 2:
+        screen = Screen::Menu;
+        menuPage = MenuPage::Root;
+        menuCursor = virusMode ? 1 : 0;
+        runKind = RunKind::None;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// frame
+
+void Game::update(float dt) {
+    Pad::update();
+    scoreboard.poll();
+    caretVisible = ((clock.getElapsedTime().asMilliseconds() / 400) & 1) == 0;
+    applySubmitResult();
+
+    if (screen == Screen::Menu && menuPage == MenuPage::NameEntry && !awaitingSubmit &&
+        !scoreboard.inFlight && submitStatus.find("continue") != std::string::npos && Pad::pressedConfirm()) {
+        screen = Screen::GameOver;
+        gameOverCursor = 0;
+    }
+
+    if (screen == Screen::Intro) {
+        music.setPlaylist(MusicPlaylist::Intro);
+        music.update(dt);
+        screenBeforeEvents = screen;
+        return;
+    }
+
+    if (screen == Screen::Menu) {
+        updateMenuInput();
+    }
+    // A screen that hands over to the game-over screen during this frame
+    // leaves the polled input to the next frame, so one press acts once.
+    if (screen == Screen::GameOver && screenBeforeEvents == Screen::GameOver) {
+        updateGameOverInput();
+    }
+
+    selectScreenPlaylist();
+    music.update(dt);
+    updateScreenStep(dt);
+    screenBeforeEvents = screen;
+}
+
+void Game::applySubmitResult() {
+    if (!awaitingSubmit || scoreboard.inFlight) {
+        return;
+    }
+    awaitingSubmit = false;
+    const Scoreboard::SubmitJob& job = scoreboard.lastSubmit();
+    if (job.nameRejected) {
+        submitStatus = job.message.empty() ? "Server rejected that name. Please retype." : job.message;
+        nameInput.clear();
+    } else if (job.accepted) {
+        screen = Screen::Menu;
+        menuPage = MenuPage::Root;
+        menuCursor = virusMode ? 1 : 0;
+        runKind = RunKind::None;
+        submitStatus.clear();
+        nameInput.clear();
+    } else if (job.notRanked) {
+        submitStatus =
+            (job.message.empty() ? std::string("Not in the top 100.") : job.message) + "  Enter/Esc continue";
+    } else {
+        submitStatus =
+            (job.message.empty() ? std::string("Submit failed.") : job.message) + "  Enter/Esc continue";
+    }
+}
+
+void Game::updateGameOverInput() {
+    if (Pad::pressedUp()) {
+        gameOverCursor = (gameOverCursor + 2) % 3;
+    }
+    if (Pad::pressedDown()) {
+        gameOverCursor = (gameOverCursor + 1) % 3;
+    }
+    if (Pad::pressedConfirm()) {
+        confirmGameOver();
+    }
+}
+
+void Game::selectScreenPlaylist() {
+    if (isMinigameScreen(screen)) {
+        music.setPlaylist(static_cast<MusicPlaylist>(static_cast<int>(screen) - 1));
+    } else if (screen == Screen::Intro) {
+        music.setPlaylist(MusicPlaylist::Intro);
+    } else {
+        music.setPlaylist(MusicPlaylist::Main);
+    }
+}
+
+void Game::updateScreenStep(float dt) {
+    switch (screen) {
+    case Screen::Menu:
+    case Screen::GameOver:
+        particles.update(dt);
+        if (unlockBannerTime > 0.f) {
+            unlockBannerTime -= dt;
+        }
+        break;
+    case Screen::Arcade:
+        if (unlockBannerTime > 0.f) {
+            unlockBannerTime -= dt;
+        }
+        // The arcade step joins with the arcade actors.
+        break;
+    default:
+        if (isMinigameScreen(screen)) {
+            updateMinigameScreen();
+        }
+        break;
+    }
+}
+
+// The hand-back of a minigame screen. No minigame class has joined yet, so the
+// run ends at once as given up: the lives it was given, no points, not won.
+void Game::updateMinigameScreen() {
+    lives = std::max(lives, 0);
+    returnFromPortalMode(false);
+}
+
+// ---------------------------------------------------------------------------
+// draw
+
+void Game::draw(sf::RenderTarget& target) const {
+    if (isMinigameScreen(screen)) {
+        // The minigame draws the whole playfield alone; the target is not
+        // cleared. No minigame class has joined yet.
+        return;
+    }
+    target.clear(sf::Color(4, 5, 10, 255));
+    drawStarfield(target);
+    switch (screen) {
+    case Screen::Intro:
+        break;
+    case Screen::Menu:
+        // The Scoreboard and NameEntry pages draw nothing of their own yet.
+        if (menuPage == MenuPage::Root || menuPage == MenuPage::Minigames || menuPage == MenuPage::Options) {
+            drawMenu(target);
+        }
+        particles.draw(target, 0.f);
+        break;
+    case Screen::Arcade:
+    case Screen::GameOver:
+        if (screen == Screen::Arcade || deathTimer > 0.f) {
+            particles.draw(target, 0.f);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// runs and minigames
+
+void Game::startGame(bool virus) {
+    virusMode = virus;
+    runKind = virus ? RunKind::Virus : RunKind::Standard;
+    score = 0;
+    lives = 3;
+    screen = Screen::Arcade;
+    wave = 1;
+    lastLifeKaboom = false;
+    particles.clear();
+    robotTimer = static_cast<float>(2 + std::rand() % 8);
+    scheduleVirusAlert();
+    // The waves, their actors and the minigames' dismissal join with the
+    // arcade actors.
+}
+
+void Game::scheduleVirusAlert() {
+    if (virusMode) {
+        const int r = std::rand();
+        virusAlertTimer = static_cast<float>(28 + r % 45);
+    } else {
+        virusAlertTimer = 1e9f;
+    }
+}
+
+void Game::startMinigame(PowerType portal) {
+    const int value = static_cast<int>(portal);
+    if (value < 11 || value > 17) {
+        return;
+    }
+    virusMode = false;
+    runKind = RunKind::DirectMinigame;
+    virusAlertTimer = 1e9f;
+    score = 0;
+    lives = 3;
+    particles.clear();
+    screen = static_cast<Screen>(value - 8);
+}
+
+void Game::debugStart(PowerType portal) {
+    static_cast<void>(progress.unlock(portal)); // saves the unlock file when new
+    startMinigame(portal);
+}
+
+void Game::debugStartPlatformer() {
+    debugStart(PowerType::PlatformLeap);
+}
+void Game::debugStartSideShooter() {
+    debugStart(PowerType::SideShooter);
+}
+void Game::debugStartKart() {
+    debugStart(PowerType::KartCup);
+}
+void Game::debugStartEvolution() {
+    debugStart(PowerType::PondOfLife);
+}
+void Game::debugStartLunaLander() {
+    debugStart(PowerType::MoonDrop);
+}
+void Game::debugStartCommand() {
+    debugStart(PowerType::CommandBase);
+}
+void Game::debugStartQbert() {
+    debugStart(PowerType::PyramidHop);
+}
+
+void Game::returnFromPortalMode(bool won) {
+    if (runKind == RunKind::DirectMinigame) {
+        screen = Screen::Menu;
+        menuPage = MenuPage::Minigames;
+        menuCursor = 0;
+        runKind = RunKind::None;
+        virusMode = false;
+        if (won) {
+            sfx.playWave();
+        }
+    } else if (lives <= 0) {
+        screen = Screen::GameOver;
+        gameOverCursor = 0;
+    } else {
+        screen = Screen::Arcade;
+        scheduleVirusAlert();
+        if (won) {
+            sfx.playWave();
+        }
+    }
+}

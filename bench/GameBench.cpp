@@ -1,0 +1,48 @@
+#include "game/Game.h"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <benchmark/benchmark.h>
+
+// Building the whole game object: both files read, the sound bank
+// synthesised, the music player set up, the starfield laid out.
+static void BM_GameConstruct(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game;
+        benchmark::DoNotOptimize(game.quitRequested);
+    }
+}
+BENCHMARK(BM_GameConstruct)->Unit(benchmark::kMillisecond);
+
+// One frame on the root menu: update, then draw into the 640x360 playfield.
+static void BM_MenuFrame(benchmark::State& state) {
+    Game game;
+    sf::RenderTexture playfield;
+    if (!playfield.create(640, 360)) {
+        state.SkipWithError("no render texture");
+        return;
+    }
+    for (auto _ : state) {
+        game.update(1.f / 60.f);
+        game.draw(playfield);
+        playfield.display();
+    }
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the GPU work finished before the clock stops.
+static void BM_MenuFrameFinished(benchmark::State& state) {
+    Game game;
+    sf::RenderTexture playfield;
+    if (!playfield.create(640, 360)) {
+        state.SkipWithError("no render texture");
+        return;
+    }
+    for (auto _ : state) {
+        game.update(1.f / 60.f);
+        game.draw(playfield);
+        playfield.display();
+        const sf::Image image = playfield.getTexture().copyToImage();
+        benchmark::DoNotOptimize(image.getPixelsPtr());
+    }
+}
+BENCHMARK(BM_MenuFrameFinished)->Unit(benchmark::kMicrosecond);

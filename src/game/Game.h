@@ -1,0 +1,208 @@
+#pragma once
+
+#include "actors/Bullet.h"
+#include "actors/Particles.h"
+#include "actors/PowerUp.h"
+#include "online/Scoreboard.h"
+#include "services/BackgroundMusic.h"
+#include "services/Progress.h"
+#include "services/Settings.h"
+#include "services/SoundFx.h"
+
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Vector2.hpp>
+#include <SFML/Window/Event.hpp>
+
+#include <string>
+#include <vector>
+
+// The screen shown and run. The minigame screens are numbered so that
+// screen = portal PowerType - 8.
+enum class Screen : int {
+    Intro = 0,
+    Menu = 1,
+    Arcade = 2,
+    PlatformLeap = 3,
+    SideShooter = 4,
+    KartCup = 5,
+    PondOfLife = 6,
+    MoonDrop = 7,
+    CommandBase = 8,
+    PyramidHop = 9,
+    GameOver = 10,
+};
+
+// The page shown while the screen is Menu.
+enum class MenuPage : int {
+    Root = 0,
+    Minigames = 1,
+    Scoreboard = 2,
+    NameEntry = 3,
+    Options = 4,
+};
+
+// The kind of run in progress.
+enum class RunKind : int {
+    None = 0,
+    Standard = 1,       // arcade run from the root menu
+    Virus = 2,          // arcade run from the root menu
+    DirectMinigame = 3, // minigame from the Minigames page or a boot option
+};
+
+// One letter of the intro title.
+struct IntroLetter {
+    char ch = ' ';
+    float x = 0.f; // VectorFont::draw position
+    float y = 0.f;
+    float width = 0.f; // advance at the title size
+    bool alive = true;
+    float flash = 0.f; // 1 when destroyed, falling to 0
+};
+
+// The game object the entry drives: owns every other object of the running
+// game by value and runs the screen state machine. Once per frame the entry
+// calls handleEvent for each pending event, then update, then
+// consumeDisplayModeDirty, then draw.
+class Game {
+public:
+    Game();
+
+    void handleEvent(const sf::Event& event);
+    void update(float dt); // dt in s, already capped at 0.05
+    void draw(sf::RenderTarget& target) const;
+    // True once per display-mode toggle; clears the flag.
+    [[nodiscard]] bool consumeDisplayModeDirty();
+
+    // boot options: unlock the minigame and start it directly
+    void debugStartPlatformer();
+    void debugStartSideShooter();
+    void debugStartKart();
+    void debugStartEvolution();
+    void debugStartLunaLander();
+    void debugStartCommand();
+    void debugStartQbert();
+
+private:
+    friend class GameProbe; // test access to the screen state
+
+    // events
+    void handleMenuEvent(const sf::Event& event);
+    void handleGameOverEvent(const sf::Event& event);
+    void handleArcadeEvent(const sf::Event& event);
+    void nameEntryConfirm();
+    void editNameInput(sf::Uint32 codePoint);
+    void leaveRun();
+    void confirmGameOver();
+
+    // frame
+    void applySubmitResult();
+    void updateMenuInput();
+    void updateGameOverInput();
+    void selectScreenPlaylist();
+    void updateScreenStep(float dt);
+    void updateMinigameScreen();
+
+    // menu pages
+    int rootMenuCount() const;
+    void confirmRootMenu();
+    void confirmMinigamesMenu();
+    void toggleDisplayMode();
+    void confirmOptionsMenu();
+    int minigameMenuCount() const;
+    PowerType minigameAtIndex(int i) const;
+    void drawMenu(sf::RenderTarget& target) const;
+    void drawRootBody(sf::RenderTarget& target) const;
+    void drawMinigamesBody(sf::RenderTarget& target) const;
+    void drawOptionsBody(sf::RenderTarget& target) const;
+    void drawCenteredText(sf::RenderTarget& target, const std::string& text, float y, float size,
+                          sf::Color color) const;
+
+    // runs and minigames
+    void startGame(bool virus);
+    void scheduleVirusAlert();
+    void startMinigame(PowerType portal);
+    void debugStart(PowerType portal);
+    void returnFromPortalMode(bool won);
+
+    // score pages
+    int scoresLimitValue() const;
+    void fetchScoresTable();
+    void cycleScoresLimit(int step);
+    void openScores(bool fromGameOver);
+    void confirmScoresMenu();
+    void leaveScores();
+    void openSubmit();
+    void trySubmitScore();
+    std::vector<std::string> sessionAchievements() const;
+
+    // intro and starfield
+    void finishIntroToMenu();
+    void initStarfield();
+    void drawStarfield(sf::RenderTarget& target) const;
+
+    // Members in construction order; destruction runs in reverse.
+    Screen screen = Screen::Intro;
+    Screen screenBeforeEvents = Screen::Intro; // screen when this frame's events began
+    MenuPage menuPage = MenuPage::Root;
+    int menuCursor = 0; // highlighted row of the current menu page
+    RunKind runKind = RunKind::None;
+    bool virusMode = false; // the current (or last) arcade run is Virus Mode
+    Progress progress;      // unlocked minigames, read from the unlock file
+
+public:
+    Settings settings; // display setting; main reads its fullscreen flag
+
+private:
+    bool displayModeDirty = false; // the window must be re-created
+    Scoreboard scoreboard;
+    int scoresTableOpen = 0;  // 0 or 1: the Scoreboard page shows an open table
+    int scoresBoard = 0;      // Scoreboard page row: 0 Standard, 1 Virus, 2 Back
+    int scoresLimitIndex = 0; // index into the TOP 3, 10, 100 limits
+    int scoresScroll = 0;     // first row shown of a TOP 100 table
+    bool scoresFromGameOver = false;
+    int gameOverCursor = 0;   // highlighted entry of the game-over screen (0 to 2)
+    std::string nameInput;    // pilot name being typed (UTF-8)
+    std::string submitStatus; // status line of the NameEntry page
+    bool awaitingSubmit = false;
+    bool caretVisible = true;
+    float unlockBannerTime = 0.f; // s left of the "unlocked" banner
+    std::string unlockBannerText; // minigame name shown in that banner
+    std::vector<Bullet> bullets;  // every shot on the arcade field
+    std::vector<PowerPickup> pickups;
+    ParticleSystem particles; // effects of the arcade, menus and intro
+    SoundFx sfx;
+    BackgroundMusic music;
+    sf::VertexArray farStars{sf::Points};
+    sf::VertexArray nearStars{sf::Points};
+    int score = 0;
+    int lives = 3;
+    int wave = 1;
+
+public:
+    bool quitRequested = false; // main ends its loop
+
+private:
+    bool lastLifeKaboom = false;
+    bool hyperspaceLatch = false;
+    float saucerTimer = 8.f;      // s to the next saucer attempt
+    float spinnerTimer = 14.f;    // s to the next stick-figure attempt
+    float cyclistTimer = 10.f;    // s to the next cyclist attempt
+    float robotTimer = 6.f;       // s to the next rock-robot attempt
+    float deathTimer = 0.f;       // s left of the ship's death sequence
+    float levelClearTimer = -1.f; // s of pause after a cleared wave; -1 = none
+    bool nextDropExtraLife = false;
+    float virusAlertTimer = 40.f; // s to the next Virus Mode alert; 1e9 = never
+    sf::Clock clock;              // started at construction, never restarted
+    int introPhase = 0;
+    float introTime = 0.f;      // s
+    float introPhaseTime = 0.f; // s
+    float introFade = 0.f;
+    float introTitleSize = 22.f;
+    float introShotCooldown = 0.f; // s
+    int introNextLetter = 0;
+    sf::Vector2f introShipHome;
+    std::vector<Bullet> introBullets;
+    std::vector<IntroLetter> introLetters;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "game/Game.h"
+
+#include <string>
+#include <vector>
+
+// Test access to the screen state of Game.
+class GameProbe {
+public:
+    explicit GameProbe(Game& game) : g(game) {}
+    Screen& screen() { return g.screen; }
+    Screen& screenBeforeEvents() { return g.screenBeforeEvents; }
+    MenuPage& menuPage() { return g.menuPage; }
+    int& menuCursor() { return g.menuCursor; }
+    RunKind& runKind() { return g.runKind; }
+    bool& virusMode() { return g.virusMode; }
+    Progress& progress() { return g.progress; }
+    int& scoresTableOpen() { return g.scoresTableOpen; }
+    int& scoresBoard() { return g.scoresBoard; }
+    bool& scoresFromGameOver() { return g.scoresFromGameOver; }
+    int& gameOverCursor() { return g.gameOverCursor; }
+    std::string& nameInput() { return g.nameInput; }
+    std::string& submitStatus() { return g.submitStatus; }
+    bool& awaitingSubmit() { return g.awaitingSubmit; }
+    float& unlockBannerTime() { return g.unlockBannerTime; }
+    std::string& unlockBannerText() { return g.unlockBannerText; }
+    int& lives() { return g.lives; }
+    int& score() { return g.score; }
+    int& wave() { return g.wave; }
+    bool& lastLifeKaboom() { return g.lastLifeKaboom; }
+    std::vector<std::string> achievements() const { return g.sessionAchievements(); }
+    float& virusAlertTimer() { return g.virusAlertTimer; }
+    const BackgroundMusic& music() const { return g.music; }
+    ParticleSystem& particles() { return g.particles; }
+    Scoreboard& scoreboard() { return g.scoreboard; }
+    int& scoresLimitIndex() { return g.scoresLimitIndex; }
+    int& scoresScroll() { return g.scoresScroll; }
+
+    // Puts the game on the game-over screen as a run that ended a frame ago.
+    void enterGameOver(bool virus) {
+        g.virusMode = virus;
+        g.runKind = virus ? RunKind::Virus : RunKind::Standard;
+        g.screen = Screen::GameOver;
+        g.screenBeforeEvents = Screen::GameOver;
+        g.gameOverCursor = 0;
+    }
+
+private:
+    Game& g;
+};

@@ -4,7 +4,7 @@
 # exit code 0, and the Options toggle rewrites settings.cfg and re-creates the
 # window in the other mode.
 set -u
-bin="$1"
+bin="$(realpath "$1")"
 if [ "${KT_E2E_INNER:-}" != 1 ]; then
   export KT_E2E_INNER=1
   exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash "$0" "$@"
@@ -45,8 +45,11 @@ window_size() {
   return 1
 }
 
+# Gives the game's window the keyboard, once it has had time to run its
+# first frames.
 focus() {
   local id
+  sleep 1
   id=$(xdotool search --onlyvisible --name '^Kwazzors-tumbly$' 2>/dev/null | head -n 1)
   [ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null
   sleep 0.3

@@ -82,9 +82,9 @@ const std::unordered_set<std::string_view>& blockedExact() {
 }
 
 // One character of a typed name: its bytes in the text and its value. The
-// reading is lenient: continuation bytes are not checked and overlong forms
-// pass; a byte that cannot start a whole sequence stands for itself
-// (Latin-1).
+// reading is lenient: overlong forms pass, and a byte that cannot start a
+// whole sequence stands for itself (Latin-1). Whether the bytes after a lead
+// byte are continuation bytes is left to hidesBytes.
 struct Unit {
     size_t length = 1;
     unsigned value = 0;
@@ -109,6 +109,17 @@ Unit readUnit(const std::string& text, size_t i) {
         u.value = lead;
     }
     return u;
+}
+
+// A unit of several bytes whose bytes after the lead are not all of the form
+// 10xxxxxx. Its bytes would carry another character into the cleaned name
+// behind the letter it reads as (C3 3C reads as a u with diaeresis and holds
+// '<'; C1 01 reads as A and holds a control byte), so it is refused.
+bool hidesBytes(const std::string& text, size_t i, const Unit& u) {
+    for (size_t k = 1; k < u.length; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+            return true;
+    return false;
 }
 
 bool isLetter(unsigned v) {
@@ -175,8 +186,12 @@ ScoreNameResult ScoreName::validate(const std::string& typed) {
     bool lastWasSpace = false;
     for (size_t i = 0; i < text.size();) {
         const Unit u = readUnit(text, i);
+        if (hidesBytes(text, i, u))
+            return refuse(kMsgSymbols);
         if (u.value == 0x20) {
-            if (!lastWasSpace) {
+            // A space in overlong form can still stand before the first
+            // letter: it is dropped like the trimmed blanks.
+            if (!lastWasSpace && !cleaned.empty()) {
                 cleaned.push_back(' ');
                 ++chars;
             }
@@ -195,6 +210,9 @@ ScoreNameResult ScoreName::validate(const std::string& typed) {
     }
     if (letters == 0)
         return refuse(kMsgEmpty);
+    // Likewise one in overlong form after the last letter.
+    if (cleaned.back() == ' ')
+        cleaned.pop_back();
 
     std::string key;
     key.reserve(cleaned.size());

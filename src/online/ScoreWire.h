@@ -27,7 +27,7 @@ struct HttpResult {
 };
 
 // GET when body is null, else POST of body as JSON.
-HttpResult httpRequest(const std::string& url, const std::string* body);
+[[nodiscard]] HttpResult httpRequest(const std::string& url, const std::string* body);
 // libcurl write callback; target is the std::string that collects the body.
 size_t writeToString(char* data, size_t size, size_t count, void* target);
 

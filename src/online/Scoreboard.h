@@ -69,9 +69,9 @@ public:
 
     // workers: one blocking exchange each (up to the 20 s request time-out),
     // never on the frame thread
-    static FetchJob doFetch(std::string gamemode, int limit);
-    static SubmitJob doSubmit(int score, std::string name, std::string gamemode,
-                              std::vector<std::string> achievements);
+    [[nodiscard]] static FetchJob doFetch(std::string gamemode, int limit);
+    [[nodiscard]] static SubmitJob doSubmit(int score, std::string name, std::string gamemode,
+                                            std::vector<std::string> achievements);
 
 private:
     mutable std::mutex stateMutex; // guards statusText, rows and lastSubmitJob

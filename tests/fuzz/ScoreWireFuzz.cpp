@@ -71,11 +71,26 @@ void fuzzEncoders(const std::string& text) {
     require(b64.size() == (text.size() + 2) / 3 * 4);
 }
 
+bool isAsciiLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 void fuzzName(const std::string& text) {
     const ScoreNameResult r = ScoreName::validate(text);
     if (r.ok) {
         require(r.message == "OK");
         require(!r.name.empty() && r.name.size() <= text.size());
+        // letters and single inner spaces only: every ASCII byte of the
+        // cleaned name is a letter or a space
+        require(r.name.front() != ' ' && r.name.back() != ' ');
+        require(r.name.find("  ") == std::string::npos);
+        for (const char ch : r.name) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            require(c >= 0x80 || c == ' ' || isAsciiLetter(c));
+        }
+        // the cleaned name passes as it stands
+        const ScoreNameResult again = ScoreName::validate(r.name);
+        require(again.ok && again.name == r.name);
         return;
     }
     require(r.name.empty());

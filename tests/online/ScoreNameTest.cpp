@@ -109,8 +109,77 @@ TEST(ScoreName, KeyRules) {
         {"Big Yahoo Fan", kEmail, ""},
         {"Email", kReserved, ""},
         {"Hotmail", kReserved, ""},
+        // profane words: whole key, then inside a key, across typed words too
+        {"Bastard", kReserved, ""},
+        {"Fu Ck", kReserved, ""},
+        {"Big Bastard Joe", kFilter, ""},
+        {"Xfu Ckx", kFilter, ""},
+        // the reserved set comes before the substrings, they before the e-mail words
+        {"Http", kReserved, ""},
+        {"Gmailto", kFilter, ""},
     });
     // clang-format on
+}
+
+namespace {
+
+// The two- or three-byte UTF-8 form of a code point below U+10000.
+std::string utf8(unsigned cp) {
+    std::string out;
+    if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+    return out;
+}
+
+} // namespace
+
+TEST(ScoreName, FoldTable) {
+    // A folded letter put in place of its ASCII letter in a reserved word
+    // still gives that word; a dropped letter in front of "mod" leaves the
+    // key "mod".
+    struct Fold {
+        unsigned cp;
+        const char* before; // the reserved word around the letter
+        const char* after;
+    };
+    const Fold folded[] = {
+        {0xC0, "", "dmin"},  {0xC5, "", "dmin"},  {0xE0, "", "dmin"},  {0xE5, "", "dmin"},
+        {0x101, "", "dmin"}, {0x103, "", "dmin"}, {0x105, "", "dmin"}, {0xC7, "", "om"},
+        {0xE7, "", "om"},    {0x107, "", "om"},   {0x109, "", "om"},   {0x10B, "", "om"},
+        {0x10D, "", "om"},   {0xC8, "t", "st"},   {0xCB, "t", "st"},   {0xE8, "t", "st"},
+        {0xEB, "t", "st"},   {0x113, "t", "st"},  {0x115, "t", "st"},  {0x117, "t", "st"},
+        {0x119, "t", "st"},  {0x11B, "t", "st"},  {0xCC, "log", "n"},  {0xCF, "log", "n"},
+        {0xEC, "log", "n"},  {0xEF, "log", "n"},  {0x129, "log", "n"}, {0x12B, "log", "n"},
+        {0x12D, "log", "n"}, {0x12F, "log", "n"}, {0xD1, "", "ull"},   {0xF1, "", "ull"},
+        {0x144, "", "ull"},  {0x146, "", "ull"},  {0x148, "", "ull"},  {0xD2, "m", "d"},
+        {0xD6, "m", "d"},    {0xF2, "m", "d"},    {0xF6, "m", "d"},    {0x14D, "m", "d"},
+        {0x14F, "m", "d"},   {0x151, "m", "d"},   {0xD9, "", "ser"},   {0xDC, "", "ser"},
+        {0xF9, "", "ser"},   {0xFC, "", "ser"},   {0x169, "", "ser"},  {0x16B, "", "ser"},
+        {0x16D, "", "ser"},  {0x16F, "", "ser"},  {0x171, "", "ser"},  {0x173, "", "ser"},
+        {0xDF, "", "taff"},
+    };
+    for (const Fold& f : folded) {
+        const std::string typed = f.before + utf8(f.cp) + f.after;
+        SCOPED_TRACE("U+" + std::to_string(f.cp));
+        EXPECT_EQ(ScoreName::validate(typed).message, kReserved);
+    }
+    const unsigned dropped[] = {0xC6,  0xD0,  0xD8,  0xDD,  0xDE,  0xE6,  0xF0,  0xF8,  0xFD,
+                                0xFE,  0xFF,  0x100, 0x102, 0x106, 0x10C, 0x11A, 0x131, 0x143,
+                                0x150, 0x153, 0x15B, 0x161, 0x172, 0x174, 0x180, 0x24F};
+    for (const unsigned cp : dropped) {
+        SCOPED_TRACE("U+" + std::to_string(cp));
+        EXPECT_EQ(ScoreName::validate(utf8(cp) + "mod").message, kReserved);
+    }
+    // a lone Latin-1 byte at the end folds by its value, or is dropped
+    expectTable({{"Admi\xF1", kReserved, ""},
+                 {"Th\xE9", kReserved, ""},
+                 {"Mod\xFE", kReserved, ""},
+                 {"Mod\xF8", kReserved, ""}});
 }
 
 TEST(ScoreName, LenientUtf8) {
@@ -122,11 +191,46 @@ TEST(ScoreName, LenientUtf8) {
         {"\xC1\x81" "nn", "OK", "\xC1\x81" "nn"},   // an overlong A
         {"\xC1\x81" "DMIN", kReserved, ""},         // still admin
         {"A\xC0\xA0\xC0\xA0" "B", "OK", "A B"},     // overlong spaces collapse to one plain space
-        {"\xC9\x41" "b", kShort, ""},               // C9 41 is U+0241, dropped from the key
+        {"\xC9\x81" "b", kShort, ""},               // C9 81 is U+0241, dropped from the key
         {"Ann\xFF", "OK", "Ann\xFF"},               // a lone 0xFF reads as a Latin-1 letter
         {"Ann\xF8\x80\x80\x80", kSymbols, ""},      // 0xF8 reads alone; then continuation bytes
         {"Ann\xE9\x80", kSymbols, ""},             // E9 lacks a second byte after it: lone E9, then 0x80
         {"Ann\xC3", "OK", "Ann\xC3"},               // a lead byte at the very end reads as \xC3 (A tilde)
+        {"Ann\xE9" "x", "OK", "Ann\xE9" "x"},        // E9 lacks a second byte after it: lone E9, then x
+    });
+    // clang-format on
+}
+
+TEST(ScoreName, OverlongSpacesAtTheEndsAreDropped) {
+    // clang-format off
+    expectTable({
+        {"\xC0\xA0" "Ann", "OK", "Ann"},
+        {"Ann\xC0\xA0", "OK", "Ann"},
+        {" \xC0\xA0 Ann Lee \xC0\xA0\xC0\xA0 ", "OK", "Ann Lee"},
+        {"\xE0\x80\xA0" "Ann", "OK", "Ann"},            // three-byte form
+        {bytes("\xC0\xA0\xC0\xA0"), kEmpty, ""},
+        // one before the first letter is not counted
+        {"\xC0\xA0" + std::string(32, 'a'), "OK", std::string(32, 'a')},
+    });
+    // clang-format on
+}
+
+TEST(ScoreName, UnitsThatHideOtherBytesAreRefused) {
+    // The bytes after a lead byte must be continuation bytes; otherwise the
+    // cleaned name would carry a symbol, digit, control byte or plain letter
+    // that the key never saw.
+    // clang-format off
+    expectTable({
+        {"Ann\xC3<b>", kSymbols, ""},             // C3 3C would read as u with diaeresis
+        {"\xC1\x01" "nn", kSymbols, ""},          // C1 01 would read as A
+        {"Ann\xC3\"", kSymbols, ""},             // C3 22 would read as a with circumflex
+        {"Ann\xC3" "1", kSymbols, ""},            // C3 31 would read as n with tilde
+        {"\xC6" "fuck", kSymbols, ""},            // C6 66 would read as U+01A6, dropped from the key
+        {"\xC9\x41" "b", kSymbols, ""},           // C9 41 would read as U+0241
+        {"Ann\xC3\xC3", kSymbols, ""},           // a lead byte where a continuation byte belongs
+        {"Ann\xE0\x89" "A", kSymbols, ""},        // the third byte of a three-byte U+0241
+        {"Ann\xF0\x80\x89" "A", kSymbols, ""},    // the fourth byte of a four-byte U+0241
+        {"Ann\xE0\x89\x81", "OK", "Ann\xE0\x89\x81"}, // the same letter in whole overlong form
     });
     // clang-format on
 }

@@ -4,7 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <climits>
+#include <thread>
 
 using namespace ScoreWire;
 
@@ -14,6 +22,42 @@ namespace {
 template <size_t N> std::string bytes(const char (&text)[N]) {
     return std::string(text, N - 1);
 }
+
+// A listening port on 127.0.0.1 whose accept queue is kept full and never
+// drained: the kernel drops every further connection attempt unanswered.
+class FullBacklog {
+public:
+    FullBacklog() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        listen(listener_, 0);
+        port_ = ntohs(addr.sin_port);
+        for (int& fd : fillers_) {
+            fd = socket(AF_INET, SOCK_STREAM, 0);
+            fcntl(fd, F_SETFL, O_NONBLOCK);
+            (void)connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ~FullBacklog() {
+        for (const int fd : fillers_)
+            close(fd);
+        close(listener_);
+    }
+    FullBacklog(const FullBacklog&) = delete;
+    FullBacklog& operator=(const FullBacklog&) = delete;
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    int fillers_[3] = {-1, -1, -1};
+};
 
 } // namespace
 
@@ -307,4 +351,18 @@ TEST(ScoreWireHttp, SilentServerEndsAtTheTimeOut) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "Timeout was reached");
     EXPECT_GE(waited, 19.5); // not given up early
+}
+
+// A connection attempt that is never answered gives up at the connect
+// time-out (8 s), well before the whole-exchange limit.
+TEST(ScoreWireHttp, UnansweredConnectEndsAtTheConnectTimeOut) {
+    FullBacklog backlog;
+    const auto start = std::chrono::steady_clock::now();
+    const HttpResult r = httpRequest(backlog.baseUrl() + "/x", nullptr);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.error, "Timeout was reached");
+    EXPECT_GE(waited, 7.5);
+    EXPECT_LT(waited, 15.0);
 }

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -436,8 +438,30 @@ TEST_F(ScoreService, PollNeverWaitsForTheService) {
     EXPECT_EQ(board.entries().size(), 2u);
 }
 
+namespace {
+
+// The service whose answers curl_global_cleanup counts when it runs, and what
+// it counted (-1 until then).
+std::atomic<const ScoreServer*> cleanupWatch{nullptr};
+std::atomic<int> answeredAtCleanup{-1};
+
+} // namespace
+
+// Stands in front of libcurl's own clean-up for the whole test binary: notes
+// how far the watched service had got, then calls through.
+extern "C" void curl_global_cleanup(void) {
+    if (const ScoreServer* watched = cleanupWatch.load())
+        answeredAtCleanup.store(watched->answered());
+    using CleanupFn = void (*)();
+    static const auto real = reinterpret_cast<CleanupFn>(dlsym(RTLD_NEXT, "curl_global_cleanup"));
+    if (real)
+        real();
+}
+
 TEST_F(ScoreService, DestructorWaitsForTheRunningRequest) {
     std::thread opener;
+    answeredAtCleanup.store(-1);
+    cleanupWatch.store(&server);
     {
         Scoreboard board;
         server.script({201, R"({"rank":1})", {}, 0, true});
@@ -449,6 +473,9 @@ TEST_F(ScoreService, DestructorWaitsForTheRunningRequest) {
         });
         EXPECT_EQ(server.answered(), 0);
     } // waits here for the held answer
+    cleanupWatch.store(nullptr);
+    // libcurl was shut down only after the request had its answer
+    EXPECT_EQ(answeredAtCleanup.load(), 1);
     EXPECT_EQ(server.answered(), 1);
     opener.join();
 }

@@ -133,10 +133,7 @@ void Game::handleGameOverEvent(const sf::Event& event) {
     if (isEnterKey(event)) {
         confirmGameOver();
     } else if (Pad::isCancelEvent(event)) {
-        screen = Screen::Menu;
-        menuPage = MenuPage::Root;
-        menuCursor = virusMode ? 1 : 0;
-        runKind = RunKind::None;
+        endRunToRootMenu();
     }
 }
 
@@ -167,14 +164,19 @@ void Game::confirmGameOver() {
         openScores(true);
         break;
     case 2:
-        screen = Screen::Menu;
-        menuPage = MenuPage::Root;
-        menuCursor = virusMode ? 1 : 0;
-        runKind = RunKind::None;
+        endRunToRootMenu();
         break;
     default:
         break;
     }
+}
+
+// The root menu after a finished run, at the mode just played.
+void Game::endRunToRootMenu() {
+    screen = Screen::Menu;
+    menuPage = MenuPage::Root;
+    menuCursor = virusMode ? 1 : 0;
+    runKind = RunKind::None;
 }
 
 // ---------------------------------------------------------------------------
@@ -224,10 +226,7 @@ void Game::applySubmitResult() {
         submitStatus = job.message.empty() ? "Server rejected that name. Please retype." : job.message;
         nameInput.clear();
     } else if (job.accepted) {
-        screen = Screen::Menu;
-        menuPage = MenuPage::Root;
-        menuCursor = virusMode ? 1 : 0;
-        runKind = RunKind::None;
+        endRunToRootMenu();
         submitStatus.clear();
         nameInput.clear();
     } else if (job.notRanked) {
@@ -364,9 +363,11 @@ void Game::startMinigame(PowerType portal) {
     screen = static_cast<Screen>(value - 8);
 }
 
+// A boot option unlocks its minigame for the Minigames page. The minigame
+// itself starts here (startMinigame) once its class joins; until then the
+// game opens on the root menu as without the option.
 void Game::debugStart(PowerType portal) {
     static_cast<void>(progress.unlock(portal)); // saves the unlock file when new
-    startMinigame(portal);
 }
 
 void Game::debugStartPlatformer() {

@@ -75,7 +75,8 @@ public:
     // True once per display-mode toggle; clears the flag.
     [[nodiscard]] bool consumeDisplayModeDirty();
 
-    // boot options: unlock the minigame and start it directly
+    // boot options: unlock the minigame for the Minigames page (the direct
+    // start joins with the minigame classes)
     void debugStartPlatformer();
     void debugStartSideShooter();
     void debugStartKart();
@@ -95,6 +96,7 @@ private:
     void editNameInput(sf::Uint32 codePoint);
     void leaveRun();
     void confirmGameOver();
+    void endRunToRootMenu();
 
     // frame
     void applySubmitResult();

@@ -2,8 +2,37 @@
 
 #include "game/Game.h"
 
+#include <SFML/Window/Event.hpp>
+
 #include <string>
 #include <vector>
+
+// Synthetic window events for driving Game frame by frame.
+inline sf::Event keyEvent(sf::Keyboard::Key code, bool control = false) {
+    sf::Event event;
+    event.type = sf::Event::KeyPressed;
+    event.key.code = code;
+    event.key.alt = false;
+    event.key.control = control;
+    event.key.shift = false;
+    event.key.system = false;
+    return event;
+}
+
+inline sf::Event buttonEvent(unsigned button, unsigned joystick = 0) {
+    sf::Event event;
+    event.type = sf::Event::JoystickButtonPressed;
+    event.joystickButton.joystickId = joystick;
+    event.joystickButton.button = button;
+    return event;
+}
+
+inline sf::Event textEvent(sf::Uint32 codePoint) {
+    sf::Event event;
+    event.type = sf::Event::TextEntered;
+    event.text.unicode = codePoint;
+    return event;
+}
 
 // Test access to the screen state of Game.
 class GameProbe {
@@ -31,7 +60,11 @@ public:
     bool& lastLifeKaboom() { return g.lastLifeKaboom; }
     std::vector<std::string> achievements() const { return g.sessionAchievements(); }
     float& virusAlertTimer() { return g.virusAlertTimer; }
-    const BackgroundMusic& music() const { return g.music; }
+    BackgroundMusic& music() { return g.music; }
+    const SoundFx& sfx() const { return g.sfx; }
+    float& deathTimer() { return g.deathTimer; }
+    bool caretVisible() const { return g.caretVisible; }
+    int elapsedMilliseconds() const { return g.clock.getElapsedTime().asMilliseconds(); }
     ParticleSystem& particles() { return g.particles; }
     Scoreboard& scoreboard() { return g.scoreboard; }
     int& scoresLimitIndex() { return g.scoresLimitIndex; }

@@ -18,24 +18,6 @@ namespace {
 
 const std::string kScoresPath = "/api/v1/games/kwazzors-tumbly/scores";
 
-sf::Event keyEvent(sf::Keyboard::Key code) {
-    sf::Event event;
-    event.type = sf::Event::KeyPressed;
-    event.key.code = code;
-    event.key.alt = false;
-    event.key.control = false;
-    event.key.shift = false;
-    event.key.system = false;
-    return event;
-}
-
-sf::Event textEvent(sf::Uint32 codePoint) {
-    sf::Event event;
-    event.type = sf::Event::TextEntered;
-    event.text.unicode = codePoint;
-    return event;
-}
-
 std::string rowsBody(int count) {
     std::string body = R"({"scores":[)";
     for (int i = 1; i <= count; ++i) {
@@ -242,4 +224,32 @@ TEST_F(GameScores, BoardOpensItsTablesAndTheViewsRefetch) {
     EXPECT_EQ(probe().scoresScroll(), 0);
     ASSERT_TRUE(settle());
     EXPECT_EQ(server.requests().back().target, kScoresPath + "?gamemode=virus&limit=3");
+}
+
+// A pad A press on the NameEntry page sends the name once and stays on the
+// page, even when the answer arrives before the frame's update runs.
+TEST_F(GameScores, PadPressSubmitsOnceAndWaitsForTheNextPress) {
+    PadDeviceState::Joystick& js = pad.joysticks[0];
+    js.connected = true;
+    js.buttonCount = 11;
+    server.script({200, "", {}, 0, false});
+    frame();
+    probe().enterGameOver(false);
+    frame({keyEvent(sf::Keyboard::Enter)});
+    ASSERT_EQ(probe().menuPage(), MenuPage::NameEntry);
+    frame({textEvent('A'), textEvent('n'), textEvent('n')});
+
+    js.buttons[0] = true;
+    game->handleEvent(buttonEvent(0));
+    for (int i = 0; i < 2000 && probe().scoreboard().inFlight; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    game->update(1.f / 60.f);
+    frame();
+    js.buttons[0] = false;
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(probe().screen(), Screen::Menu);
+    EXPECT_EQ(probe().menuPage(), MenuPage::NameEntry);
+    EXPECT_EQ(probe().submitStatus(), "Score did not crack the top 100 for this gamemode.  Enter/Esc continue");
 }

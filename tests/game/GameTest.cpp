@@ -7,9 +7,13 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -19,32 +23,6 @@ const sf::Color kGreen(140, 230, 170);
 const sf::Color kWhite(230, 235, 240);
 const sf::Color kGrey(170, 185, 200);
 const sf::Color kYellow(255, 230, 120);
-
-sf::Event keyEvent(sf::Keyboard::Key code, bool control = false) {
-    sf::Event event;
-    event.type = sf::Event::KeyPressed;
-    event.key.code = code;
-    event.key.alt = false;
-    event.key.control = control;
-    event.key.shift = false;
-    event.key.system = false;
-    return event;
-}
-
-sf::Event buttonEvent(unsigned button, unsigned joystick = 0) {
-    sf::Event event;
-    event.type = sf::Event::JoystickButtonPressed;
-    event.joystickButton.joystickId = joystick;
-    event.joystickButton.button = button;
-    return event;
-}
-
-sf::Event textEvent(sf::Uint32 codePoint) {
-    sf::Event event;
-    event.type = sf::Event::TextEntered;
-    event.text.unicode = codePoint;
-    return event;
-}
 
 class GameTest : public ::testing::Test {
 protected:
@@ -386,42 +364,68 @@ TEST_F(GameTest, MinigamesBackRowAndBackEventReturnToRootRowTwo) {
     EXPECT_EQ(probe().menuCursor(), 2);
 }
 
-TEST_F(GameTest, BootStartUnlocksSavesAndEndsOnTheMinigamesPage) {
-    game().debugStartKart();
-    EXPECT_EQ(probe().screen(), Screen::KartCup);
-    EXPECT_EQ(probe().runKind(), RunKind::DirectMinigame);
-    EXPECT_TRUE(probe().progress().unlocked(PowerType::KartCup));
-    frame();
-    EXPECT_EQ(probe().menuPage(), MenuPage::Minigames);
-    const auto records = recordDraw();
-    expectLine(records, "> Kart Cup", 104, 12, kYellow);
-
-    // The unlock is on disk: a new game lists it too.
-    game_.reset();
-    EXPECT_TRUE(probe().progress().unlocked(PowerType::KartCup));
-}
-
-TEST_F(GameTest, EveryBootStartPicksItsOwnScreen) {
+TEST_F(GameTest, BootOptionUnlocksItsMinigameAndOpensOnTheRootMenu) {
     struct Case {
         void (Game::*start)();
-        Screen screen;
+        PowerType type;
     };
     const Case cases[] = {
-        {&Game::debugStartPlatformer, Screen::PlatformLeap},
-        {&Game::debugStartSideShooter, Screen::SideShooter},
-        {&Game::debugStartKart, Screen::KartCup},
-        {&Game::debugStartEvolution, Screen::PondOfLife},
-        {&Game::debugStartLunaLander, Screen::MoonDrop},
-        {&Game::debugStartCommand, Screen::CommandBase},
-        {&Game::debugStartQbert, Screen::PyramidHop},
+        {&Game::debugStartPlatformer, PowerType::PlatformLeap},
+        {&Game::debugStartSideShooter, PowerType::SideShooter},
+        {&Game::debugStartKart, PowerType::KartCup},
+        {&Game::debugStartEvolution, PowerType::PondOfLife},
+        {&Game::debugStartLunaLander, PowerType::MoonDrop},
+        {&Game::debugStartCommand, PowerType::CommandBase},
+        {&Game::debugStartQbert, PowerType::PyramidHop},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(Progress::label(c.type));
+        TempHome fresh;
+        game_.reset();
         (game().*c.start)();
-        EXPECT_EQ(probe().screen(), c.screen);
-        game().update(1.f / 60.f);
-        EXPECT_EQ(probe().music().playlist, static_cast<MusicPlaylist>(static_cast<int>(c.screen) - 1));
+        frame();
+        EXPECT_EQ(probe().screen(), Screen::Menu);
+        EXPECT_EQ(probe().menuPage(), MenuPage::Root);
+        EXPECT_EQ(probe().menuCursor(), 0);
+        EXPECT_EQ(probe().runKind(), RunKind::None);
+        EXPECT_EQ(probe().music().playlist, MusicPlaylist::Main);
+        EXPECT_TRUE(probe().progress().unlocked(c.type));
+        EXPECT_EQ(probe().progress().unlockedCount(), 1);
+        expectLine(recordDraw(), "  Minigames (1/7)", 140, 11, kWhite);
+
+        // The unlock is on disk: a new game lists it too.
+        game_.reset();
+        EXPECT_TRUE(probe().progress().unlocked(c.type));
     }
-    EXPECT_EQ(probe().progress().unlockedCount(), 7);
+}
+
+TEST_F(GameTest, EveryMinigameRowOpensItsOwnScreenAndPlaylist) {
+    unlock({PowerType::PlatformLeap, PowerType::SideShooter, PowerType::KartCup, PowerType::PondOfLife,
+            PowerType::MoonDrop, PowerType::CommandBase, PowerType::PyramidHop});
+    const MusicPlaylist playlists[7] = {MusicPlaylist::Platform, MusicPlaylist::SideShooter,
+                                        MusicPlaylist::Kart,     MusicPlaylist::Evolution,
+                                        MusicPlaylist::Luna,     MusicPlaylist::Command,
+                                        MusicPlaylist::Qbert};
+    frame();
+    for (int row = 0; row < 7; ++row) {
+        probe().menuPage() = MenuPage::Minigames;
+        probe().menuCursor() = row;
+        game().handleEvent(keyEvent(sf::Keyboard::Enter));
+        EXPECT_EQ(static_cast<int>(probe().screen()), 3 + row);
+        game().update(1.f / 60.f);
+        EXPECT_EQ(probe().music().playlist, playlists[row]) << row;
+        EXPECT_EQ(probe().menuPage(), MenuPage::Minigames);
+    }
+}
+
+TEST_F(GameTest, ScreensOutsideTheMinigamesPlayTheMainPlaylist) {
+    frame();
+    for (const Screen screen : {Screen::Menu, Screen::Arcade, Screen::GameOver}) {
+        probe().music().setPlaylist(MusicPlaylist::Kart);
+        probe().screen() = screen;
+        frame();
+        EXPECT_EQ(probe().music().playlist, MusicPlaylist::Main) << static_cast<int>(screen);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -510,6 +514,181 @@ TEST_F(GameTest, OptionsPageTextsFollowTheModeAndTheCursor) {
     expectLine(records, "> Back", 172, 13, kYellow);
     expectLine(records, "Left/Right or A toggle   B back", 240, 9, kGrey);
     expectLine(records, "1280x720 resizable window", 268, 10, kGreen);
+}
+
+// ---------------------------------------------------------------------------
+// one press acts once
+
+// A pad A press arrives both as a button event and as the polled confirm; an
+// Enter press as a key event while the key is held. Either acts once, also
+// when it moves the player to another page or screen, and a held input does
+// nothing more.
+TEST_F(GameTest, OnePressActsOnceOnEveryPageAndScreen) {
+    struct Case {
+        const char* name;
+        MenuPage page; // with gameOver false
+        bool gameOver;
+        int cursor; // menuCursor, or gameOverCursor on the game-over screen
+        Screen screen;
+        MenuPage toPage;
+        int toCursor;
+        bool fullscreen;
+    };
+    const Case cases[] = {
+        {"root to Minigames", MenuPage::Root, false, 2, Screen::Menu, MenuPage::Minigames, 0, true},
+        {"root to Options", MenuPage::Root, false, 4, Screen::Menu, MenuPage::Options, 0, true},
+        {"Minigames Back", MenuPage::Minigames, false, 0, Screen::Menu, MenuPage::Root, 2, true},
+        {"Options toggle", MenuPage::Options, false, 0, Screen::Menu, MenuPage::Options, 0, false},
+        {"Options Back", MenuPage::Options, false, 1, Screen::Menu, MenuPage::Root, 4, true},
+        {"game over to root", MenuPage::Root, true, 2, Screen::Menu, MenuPage::Root, 0, true},
+    };
+    for (const bool withPad : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (withPad ? " (pad A)" : " (Enter)"));
+            TempHome fresh; // the toggle case saves the setting
+            game_.reset();
+            plugPad();
+            frame();
+            if (c.gameOver) {
+                probe().enterGameOver(false);
+                probe().gameOverCursor() = c.cursor;
+            } else {
+                probe().menuPage() = c.page;
+                probe().menuCursor() = c.cursor;
+            }
+            bool& held = withPad ? pad.joysticks[0].buttons[0] : pad.keys[sf::Keyboard::Enter];
+            held = true;
+            frame({withPad ? buttonEvent(0) : keyEvent(sf::Keyboard::Enter)});
+            frame();
+            held = false;
+            frame();
+            EXPECT_EQ(probe().screen(), c.screen);
+            EXPECT_EQ(probe().menuPage(), c.toPage);
+            EXPECT_EQ(probe().menuCursor(), c.toCursor);
+            EXPECT_EQ(probe().runKind(), RunKind::None);
+            EXPECT_EQ(game().settings.fullscreen, c.fullscreen);
+        }
+    }
+}
+
+TEST_F(GameTest, ScoreboardBackWithOnePressLeavesThePageOnce) {
+    for (const bool withPad : {true, false}) {
+        game_.reset();
+        plugPad();
+        frame();
+        probe().menuCursor() = 3;
+        frame({keyEvent(sf::Keyboard::Enter)});
+        ASSERT_EQ(probe().menuPage(), MenuPage::Scoreboard);
+        probe().scoresBoard() = 2;
+        bool& held = withPad ? pad.joysticks[0].buttons[0] : pad.keys[sf::Keyboard::Enter];
+        held = true;
+        frame({withPad ? buttonEvent(0) : keyEvent(sf::Keyboard::Enter)});
+        held = false;
+        frame();
+        EXPECT_EQ(probe().menuPage(), MenuPage::Root) << withPad;
+        EXPECT_EQ(probe().menuCursor(), 3) << withPad;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// construction and frame
+
+TEST_F(GameTest, SoundBankComesFromTheSequenceBeforeTheClockSeed) {
+    std::srand(7);
+    game();
+    const int afterGame = std::rand();
+    std::srand(7);
+    const SoundFx reference;
+    const int afterReference = std::rand();
+    for (std::size_t i = 0; i < reference.buffers.size(); ++i) {
+        const sf::SoundBuffer& built = probe().sfx().buffers[i];
+        ASSERT_EQ(built.getSampleCount(), reference.buffers[i].getSampleCount()) << i;
+        const sf::Int16* a = built.getSamples();
+        const sf::Int16* b = reference.buffers[i].getSamples();
+        EXPECT_TRUE(std::equal(a, a + built.getSampleCount(), b)) << i;
+    }
+    // The generator was seeded afresh once the members stood.
+    EXPECT_NE(afterGame, afterReference);
+}
+
+TEST_F(GameTest, CaretBlinksFourHundredMillisecondsFromConstruction) {
+    frame();
+    // One frame in the middle of a 400 ms phase of the game's clock; a frame
+    // that straddles a phase edge (a stalled machine) is tried a phase later.
+    bool seenOn = false;
+    bool seenOff = false;
+    for (int phase = 1; phase < 16 && !(seenOn && seenOff); ++phase) {
+        while (probe().elapsedMilliseconds() < 400 * phase + 150) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const int before = probe().elapsedMilliseconds();
+        frame();
+        const int after = probe().elapsedMilliseconds();
+        if (before / 400 != phase || after / 400 != phase) {
+            continue;
+        }
+        const bool on = (phase & 1) == 0;
+        EXPECT_EQ(probe().caretVisible(), on) << "phase " << phase;
+        (on ? seenOn : seenOff) = true;
+    }
+    EXPECT_TRUE(seenOn && seenOff);
+}
+
+TEST_F(GameTest, ScreenStepAgesEffectsAndTheBannerWhereItRuns) {
+    struct Case {
+        Screen screen;
+        float particleLife; // s left after the frame; below 0: the arcade step's own rule
+        float bannerTime;   // s left after the frame
+    };
+    const Case cases[] = {
+        {Screen::Menu, 0.95f, 0.95f},
+        {Screen::GameOver, 0.95f, 0.95f},
+        {Screen::Arcade, -1.f, 0.95f},
+        {Screen::KartCup, 1.f, 1.f}, // the arcade's effects and banner wait for the minigame
+    };
+    for (const Case& c : cases) {
+        game_.reset();
+        frame();
+        probe().screen() = c.screen;
+        probe().runKind() = c.screen == Screen::KartCup ? RunKind::DirectMinigame : RunKind::Standard;
+        probe().particles().emit({300.f, 200.f}, {0.f, 0.f}, sf::Color::White, 1.f, 4.f, 0.f, false);
+        probe().unlockBannerTime() = 1.f;
+        game().update(0.05f);
+        const int screen = static_cast<int>(c.screen);
+        if (c.particleLife >= 0.f) {
+            ASSERT_EQ(probe().particles().particles.size(), 1u) << screen;
+            EXPECT_FLOAT_EQ(probe().particles().particles[0].life, c.particleLife) << screen;
+        }
+        EXPECT_FLOAT_EQ(probe().unlockBannerTime(), c.bannerTime) << screen;
+    }
+}
+
+TEST_F(GameTest, EffectsAreDrawnOnMenusAndOverTheDyingShipOnly) {
+    struct Case {
+        Screen screen;
+        float deathTimer;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {Screen::Menu, 0.f, true},
+        {Screen::Arcade, 0.f, true},
+        {Screen::GameOver, 0.5f, true},
+        {Screen::GameOver, 0.f, false},
+    };
+    sf::RenderTexture texture;
+    ASSERT_TRUE(texture.create(640, 360));
+    for (const Case& c : cases) {
+        game_.reset();
+        frame();
+        probe().screen() = c.screen;
+        probe().deathTimer() = c.deathTimer;
+        probe().particles().emit({600.f, 330.f}, {0.f, 0.f}, sf::Color(255, 0, 0), 1.f, 12.f, 0.f, false);
+        game().draw(texture);
+        texture.display();
+        const sf::Color centre = texture.getTexture().copyToImage().getPixel(600, 330);
+        EXPECT_EQ(centre.r >= 200 && centre.g <= 40, c.drawn)
+            << static_cast<int>(c.screen) << " death " << c.deathTimer;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -624,6 +803,9 @@ TEST_F(GameTest, ContinueOnNameEntryLandsOnSubmitScoreAndStaysThere) {
         frame();
         EXPECT_EQ(probe().screen(), Screen::GameOver) << withPad;
         EXPECT_EQ(probe().gameOverCursor(), 0);
+        // From the next frame on the game-over screen takes its own input.
+        pressKey(sf::Keyboard::Down);
+        EXPECT_EQ(probe().gameOverCursor(), 1) << withPad;
     }
 }
 

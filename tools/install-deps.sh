@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake g++ pkg-config libsfml-dev libcurl4-openssl-dev libssl-dev libgl1-mesa-dri
   xvfb xauth sox vorbis-tools libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  nlohmann-json3-dev hershey-fonts-data xdotool x11-utils clang)
+  nlohmann-json3-dev hershey-fonts-data xdotool x11-utils clang make libclang-rt-14-dev libx11-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -84,8 +84,9 @@ wait_exit() {
   code=timeout
 }
 
-# 1. Windowed on a 1280x1024 desktop: 1200x675; Escape on the root menu quits.
-start --windowed
+# 1. Windowed on a 1280x1024 desktop: 1200x675 (an unknown argument beside the
+# flag changes nothing); Escape on the root menu quits.
+start --no-such-flag --windowed -x
 size=$(window_size) || fail "no window with --windowed"
 [ "$size" = "1200 675" ] || fail "--windowed size '$size', want '1200 675'"
 focus
@@ -124,8 +125,9 @@ size=$(window_size) || fail "no window with --fullscreen --windowed"
 kill "$pid"; wait "$pid" 2>/dev/null
 [ "$(cat "$cfg" 2>/dev/null)" = "$want" ] || fail "a command-line flag changed settings.cfg"
 
-# 5. The close request of the title bar: the frame finishes and the game ends with 0.
-start --windowed
+# 5. A boot option beside an unknown argument prints its line alone; the
+# close request of the title bar then ends the game with 0.
+start --windowed --kart --qbertx
 size=$(window_size) || fail "no window for the close request"
 focus
 id=$(xdotool search --onlyvisible --name '^Kwazzors-tumbly$' 2>/dev/null | head -n 1)
@@ -136,6 +138,8 @@ else
   fail "could not send the close request"
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
 fi
+boot=$(cat "$work/out.txt")
+[ "$boot" = "Booting straight into kart cup test mode (--kart)" ] || fail "boot line '$boot'"
 
 # 6. No display at all: the program stops at once (no hang) with a complaint
 # about the display, not with success.

@@ -1,5 +1,6 @@
 #include "app/AppShell.h"
 
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
 
@@ -121,4 +122,29 @@ TEST(AppShell, EnsurePlayfieldCreatesOnceAndKeepsView) {
     ASSERT_TRUE(ensurePlayfield(tex, 300, 200));
     EXPECT_EQ(tex.getSize(), sf::Vector2u(640, 360));
     EXPECT_EQ(tex.getView().getSize(), sf::Vector2f(640.f, 360.f));
+}
+
+// SFML 2.5 stores the new size before a creation can fail, so a texture whose
+// last creation failed reports the size it never got. Such a texture is made
+// again, not taken as already right. (An antialiasing level beyond what the
+// driver offers fails after the size is stored.)
+TEST(AppShell, EnsurePlayfieldRemakesATextureWhoseCreationFailed) {
+    sf::RenderTexture tex;
+    ASSERT_TRUE(ensurePlayfield(tex, 640, 360));
+
+    sf::ContextSettings unsupported;
+    unsupported.antialiasingLevel = 1024;
+    ASSERT_FALSE(tex.create(960, 540, unsupported));
+    ASSERT_EQ(tex.getSize(), sf::Vector2u(960, 540)) << "SFML no longer keeps the size of a failed creation";
+
+    ASSERT_TRUE(ensurePlayfield(tex, 960, 540));
+    EXPECT_EQ(tex.getSize(), sf::Vector2u(960, 540));
+    EXPECT_EQ(tex.getView().getSize(), sf::Vector2f(640.f, 360.f));
+
+    // The texture really draws: a cleared colour reads back.
+    tex.clear(sf::Color(10, 200, 30));
+    tex.display();
+    const sf::Image image = tex.getTexture().copyToImage();
+    ASSERT_EQ(image.getSize(), sf::Vector2u(960, 540));
+    EXPECT_EQ(image.getPixel(480, 270), sf::Color(10, 200, 30));
 }

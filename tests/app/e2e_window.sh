@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Whole-program check of the real binary on a private virtual display:
 # window size and title per display mode, Escape on the root menu ends with
-# exit code 0, and the Options toggle rewrites settings.cfg and re-creates the
-# window in the other mode.
+# exit code 0, the Options toggle rewrites settings.cfg and re-creates the
+# window in the other mode, the title bar's close request ends with 0, and
+# without any display the program stops with the display library's complaint.
+#   e2e_window.sh GAME_BINARY CLOSE_WINDOW_HELPER
 set -u
 bin="$(realpath "$1")"
+close_window="$(realpath "$2")"
 if [ "${KT_E2E_INNER:-}" != 1 ]; then
   export KT_E2E_INNER=1
   exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash "$0" "$@"
@@ -64,27 +67,31 @@ press() {
   sleep 0.15
 }
 
-# Waits for the game to exit; prints its exit code (or "timeout").
+# Waits for the game to exit; sets code to its exit code (or "timeout"). Runs
+# in this shell, not in a command substitution, so that wait sees the game as
+# its own child even when it has already ended.
 wait_exit() {
   for _ in $(seq 1 100); do
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid"
-      echo $?
+      code=$?
       return
     fi
     sleep 0.1
   done
   kill -9 "$pid" 2>/dev/null
-  echo timeout
+  wait "$pid" 2>/dev/null
+  code=timeout
 }
 
-# 1. Windowed on a 1280x1024 desktop: 1200x675; Escape on the root menu quits.
-start --windowed
+# 1. Windowed on a 1280x1024 desktop: 1200x675 (an unknown argument beside the
+# flag changes nothing); Escape on the root menu quits.
+start --no-such-flag --windowed -x
 size=$(window_size) || fail "no window with --windowed"
 [ "$size" = "1200 675" ] || fail "--windowed size '$size', want '1200 675'"
 focus
 press Escape
-code=$(wait_exit)
+wait_exit
 [ "$code" = 0 ] || fail "Escape on the root menu ended with '$code', want 0"
 [ ! -e "$cfg" ] || fail "--windowed must not save the settings file"
 
@@ -104,7 +111,7 @@ want=$(printf '# Kwazzors-tumbly settings\nfullscreen=0\n')
 focus
 press Escape
 press Escape
-code=$(wait_exit)
+wait_exit
 [ "$code" = 0 ] || fail "leaving Options and quitting ended with '$code', want 0"
 
 # 4. The saved windowed setting holds at the next start; --fullscreen overrides it unsaved.
@@ -117,6 +124,29 @@ size=$(window_size) || fail "no window with --fullscreen --windowed"
 [ "$size" = "1280 1024" ] || fail "--fullscreen --windowed gave '$size', want fullscreen"
 kill "$pid"; wait "$pid" 2>/dev/null
 [ "$(cat "$cfg" 2>/dev/null)" = "$want" ] || fail "a command-line flag changed settings.cfg"
+
+# 5. A boot option beside an unknown argument prints its line alone; the
+# close request of the title bar then ends the game with 0.
+start --windowed --kart --qbertx
+size=$(window_size) || fail "no window for the close request"
+focus
+id=$(xdotool search --onlyvisible --name '^Kwazzors-tumbly$' 2>/dev/null | head -n 1)
+if [ -n "$id" ] && "$close_window" "$id"; then
+  wait_exit
+  [ "$code" = 0 ] || fail "closing the window ended with '$code', want 0"
+else
+  fail "could not send the close request"
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+fi
+boot=$(cat "$work/out.txt")
+[ "$boot" = "Booting straight into kart cup test mode (--kart)" ] || fail "boot line '$boot'"
+
+# 6. No display at all: the program stops at once (no hang) with a complaint
+# about the display, not with success.
+env -u DISPLAY timeout 30 "$bin" >"$work/out.txt" 2>"$work/err.txt"
+code=$?
+[ "$code" != 0 ] && [ "$code" != 124 ] || fail "without a display the program ended with '$code'"
+grep -qi 'display' "$work/err.txt" || fail "without a display nothing was said about it"
 
 if [ "$fails" -eq 0 ]; then
   echo "1 passed, 0 failed"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -146,6 +147,10 @@ void createGameWindow(sf::RenderWindow& window, bool fullscreen) {
     window.setVerticalSyncEnabled(true);
 
     for (const char* path : kIconPaths) {
+        // Paths that are not there are passed over quietly: SFML would
+        // otherwise print a complaint for each one at every window creation.
+        if (!std::ifstream(path).good())
+            continue;
         sf::Image icon;
         if (icon.loadFromFile(path)) {
             window.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());

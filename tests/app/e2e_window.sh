@@ -94,6 +94,11 @@ press Escape
 wait_exit
 [ "$code" = 0 ] || fail "Escape on the root menu ended with '$code', want 0"
 [ ! -e "$cfg" ] || fail "--windowed must not save the settings file"
+# No icon file is reachable from this working folder unless the game is
+# installed: a missing icon is silent.
+if [ ! -e /usr/share/kwazzors-tumbly/icon.png ] && grep -q 'Failed to load image' "$work/err.txt"; then
+  fail "a missing window icon was reported"
+fi
 
 # 2. No settings file and no flag: fullscreen at the desktop size.
 start

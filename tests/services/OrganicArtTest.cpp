@@ -1,6 +1,6 @@
 #include "services/OrganicArt.h"
 
-#include <SFML/Graphics/RenderTexture.hpp>
+#include "support/RenderImage.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +15,6 @@ float distance(sf::Vector2f a, sf::Vector2f b) {
 void expectNear(sf::Vector2f got, sf::Vector2f want, const char* what) {
     EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
     EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
-}
-
-// Pixels of a 200 x 120 texture cleared to black after `draw` ran on it.
-template <typename Draw> sf::Image render(Draw draw) {
-    sf::RenderTexture texture;
-    EXPECT_TRUE(texture.create(200, 120));
-    texture.clear(sf::Color::Black);
-    draw(texture);
-    texture.display();
-    return texture.getTexture().copyToImage();
 }
 
 const sf::Color kCore(10, 20, 30, 255);
@@ -164,7 +154,7 @@ TEST(OrganicArtEye, CirclesAndOffsets) {
 }
 
 TEST(OrganicArtDraw, PixelsOnARenderTexture) {
-    const sf::Image image = render([](sf::RenderTarget& target) {
+    const sf::Image image = renderImage(200, 120, [](sf::RenderTarget& target) {
         OrganicArt::drawGradBlob(target, {40, 40}, 20, 20, 16, sf::Color(0, 255, 0), sf::Color(0, 0, 255),
                                  sf::Color(0, 0, 255), 0, 0);
         OrganicArt::drawLine(target, {100, 20}, {180, 20}, sf::Color::Red, 4);

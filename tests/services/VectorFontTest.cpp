@@ -1,9 +1,8 @@
 #include "services/VectorFont.h"
 #include "services/HersheySimplex.h"
 
+#include "support/RenderImage.h"
 #include "support/TempHome.h"
-
-#include <SFML/Graphics/RenderTexture.hpp>
 
 #include <gtest/gtest.h>
 
@@ -29,16 +28,6 @@ std::vector<sf::Vector2f> positions(const sf::VertexArray& lines) {
 void expectNear(sf::Vector2f got, sf::Vector2f want, const std::string& what) {
     EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
     EXPECT_NEAR(got.y, want.y, 1e-4f) << what;
-}
-
-// Renders into a fresh 200 x 80 texture cleared to black.
-template <typename Draw> sf::Image render(Draw draw) {
-    sf::RenderTexture texture;
-    EXPECT_TRUE(texture.create(200, 80));
-    texture.clear(sf::Color::Black);
-    draw(texture);
-    texture.display();
-    return texture.getTexture().copyToImage();
 }
 
 int litColumns(const sf::Image& image, unsigned y, unsigned fromX, unsigned toX) {
@@ -210,7 +199,7 @@ TEST(VectorFontDraw, RecordsAndCentresOnWholePixels) {
 
 TEST(VectorFontDraw, PixelsOfThinAndThickText) {
     // "I" of size s at (x, y): a vertical bar at x + 4k from y - 5k to y + 16k, k = s / 21.
-    const sf::Image image = render([](sf::RenderTarget& target) {
+    const sf::Image image = renderImage(200, 80, [](sf::RenderTarget& target) {
         VectorFont::draw(target, "I", {22.5f, 20.5f}, 10.5f, sf::Color::White); // thin bar at x 24.5
         VectorFont::draw(target, "I", {100.f, 20.5f}, 42, sf::Color::Yellow);   // bar at x 108, weight 2.52
         VectorFont::drawCentered(target, "-", 60, 21, sf::Color::Red, 200);     // 26 wide: x 87..113 at y 67

@@ -13,8 +13,12 @@ static void BM_GameConstruct(benchmark::State& state) {
 }
 BENCHMARK(BM_GameConstruct)->Unit(benchmark::kMillisecond);
 
-// One frame on the root menu: update, then draw into the 640x360 playfield.
-static void BM_MenuFrame(benchmark::State& state) {
+namespace {
+
+// Frames on the root menu: update, then draw into the 640x360 playfield. With
+// `finish` the picture is read back, so the GPU work ends before the clock
+// stops.
+void runMenuFrames(benchmark::State& state, bool finish) {
     Game game;
     sf::RenderTexture playfield;
     if (!playfield.create(640, 360)) {
@@ -25,24 +29,23 @@ static void BM_MenuFrame(benchmark::State& state) {
         game.update(1.f / 60.f);
         game.draw(playfield);
         playfield.display();
+        if (finish) {
+            const sf::Image image = playfield.getTexture().copyToImage();
+            benchmark::DoNotOptimize(image.getPixelsPtr());
+        }
     }
+}
+
+} // namespace
+
+// One frame on the root menu.
+static void BM_MenuFrame(benchmark::State& state) {
+    runMenuFrames(state, false);
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
 
 // The same frame with the GPU work finished before the clock stops.
 static void BM_MenuFrameFinished(benchmark::State& state) {
-    Game game;
-    sf::RenderTexture playfield;
-    if (!playfield.create(640, 360)) {
-        state.SkipWithError("no render texture");
-        return;
-    }
-    for (auto _ : state) {
-        game.update(1.f / 60.f);
-        game.draw(playfield);
-        playfield.display();
-        const sf::Image image = playfield.getTexture().copyToImage();
-        benchmark::DoNotOptimize(image.getPixelsPtr());
-    }
+    runMenuFrames(state, true);
 }
 BENCHMARK(BM_MenuFrameFinished)->Unit(benchmark::kMicrosecond);

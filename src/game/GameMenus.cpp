@@ -4,7 +4,7 @@
 #include "services/VectorFont.h"
 
 #include <algorithm>
-#include <sstream>
+#include <string>
 
 // The root, Minigames and Options pages: cursor movement, confirm and layout.
 
@@ -228,13 +228,12 @@ void Game::drawMenu(sf::RenderTarget& target) const {
 void Game::drawRootBody(sf::RenderTarget& target) const {
     drawCenteredText(target, "Choose a mode", 78.f, 11.f, kGrey);
     for (int row = 0; row < rootMenuCount(); ++row) {
-        std::ostringstream label;
-        label << kRootLabels[row];
+        std::string label = kRootLabels[row];
         if (row == 2) {
-            label << " (" << progress.unlockedCount() << "/7)";
+            label += " (" + std::to_string(progress.unlockedCount()) + "/7)";
         }
         const bool highlighted = row == menuCursor;
-        drawCenteredText(target, rowText(label.str(), highlighted), 96.f + 22.f * row,
+        drawCenteredText(target, rowText(label, highlighted), 96.f + 22.f * row,
                          highlighted ? 13.f : 11.f, highlighted ? kYellow : kWhite);
     }
     if (menuCursor >= 0 && menuCursor < rootMenuCount()) {

@@ -44,14 +44,17 @@ std::uint32_t bitOf(const PortalRow& row) {
 } // namespace
 
 Progress::Progress() {
-    unlockedBits = 0;
     load();
 }
 
-std::vector<PowerType> Progress::allPortals() {
-    std::vector<PowerType> portals;
-    for (const PortalRow& row : kPortals)
-        portals.push_back(row.type);
+const std::vector<PowerType>& Progress::allPortals() {
+    // Built once: the Minigames page walks this list for every row it draws.
+    static const std::vector<PowerType> portals = [] {
+        std::vector<PowerType> types;
+        for (const PortalRow& row : kPortals)
+            types.push_back(row.type);
+        return types;
+    }();
     return portals;
 }
 

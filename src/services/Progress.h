@@ -22,7 +22,7 @@ public:
     Progress();
 
     // The seven portal types 11 to 17 in menu order.
-    static std::vector<PowerType> allPortals();
+    static const std::vector<PowerType>& allPortals();
     // Display label ("Platform Leap" ... "Pyramid Hop"); "???" for other types.
     static const char* label(PowerType type);
     // File id ("platform" ... "pyramid"); "unknown" for other types.

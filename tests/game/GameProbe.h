@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/Game.h"
+#include "services/PadInput.h"
 
 #include <SFML/Window/Event.hpp>
 
@@ -32,6 +33,23 @@ inline sf::Event textEvent(sf::Uint32 codePoint) {
     event.type = sf::Event::TextEntered;
     event.text.unicode = codePoint;
     return event;
+}
+
+// One frame as the entry runs it: the events, then the update.
+inline void runFrame(Game& game, const std::vector<sf::Event>& events = {}) {
+    for (const sf::Event& event : events) {
+        game.handleEvent(event);
+    }
+    game.update(1.f / 60.f);
+}
+
+// A key held for one frame and released on the next, as the polled input
+// sees a tap.
+inline void tapKey(Game& game, PadDeviceState& pad, sf::Keyboard::Key key) {
+    pad.keys[key] = true;
+    runFrame(game);
+    pad.keys[key] = false;
+    runFrame(game);
 }
 
 // Test access to the screen state of Game.

@@ -42,18 +42,8 @@ protected:
     }
     GameProbe probe() { return GameProbe(*game); }
 
-    void frame(const std::vector<sf::Event>& events = {}) {
-        for (const sf::Event& event : events) {
-            game->handleEvent(event);
-        }
-        game->update(1.f / 60.f);
-    }
-    void pressKey(sf::Keyboard::Key key) {
-        pad.keys[key] = true;
-        frame();
-        pad.keys[key] = false;
-        frame();
-    }
+    void frame(const std::vector<sf::Event>& events = {}) { runFrame(*game, events); }
+    void pressKey(sf::Keyboard::Key key) { tapKey(*game, pad, key); }
     // Runs frames until the score client has nothing in flight.
     bool settle() {
         for (int i = 0; i < 5000; ++i) {

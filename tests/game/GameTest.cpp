@@ -46,18 +46,8 @@ protected:
     GameProbe probe() { return GameProbe(game()); }
 
     // One frame: the events, then the update.
-    void frame(const std::vector<sf::Event>& events = {}) {
-        for (const sf::Event& event : events) {
-            game().handleEvent(event);
-        }
-        game().update(1.f / 60.f);
-    }
-    void pressKey(sf::Keyboard::Key key) {
-        pad.keys[key] = true;
-        frame();
-        pad.keys[key] = false;
-        frame();
-    }
+    void frame(const std::vector<sf::Event>& events = {}) { runFrame(game(), events); }
+    void pressKey(sf::Keyboard::Key key) { tapKey(game(), pad, key); }
     void plugPad() {
         PadDeviceState::Joystick& js = pad.joysticks[0];
         js.connected = true;

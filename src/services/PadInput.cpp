@@ -1,5 +1,6 @@
 #include "services/PadInput.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -13,14 +14,22 @@ constexpr float kDeadZone = 28.f;                // raw axis positions below thi
 unsigned active_ = kNoPad;
 const PadDeviceState* state_ = nullptr; // test seam; null reads SFML
 
-// Samples of the held tests: taken by the latest update (prev) and by the one
-// before it (was).
-bool prevUp_ = false, prevDown_ = false, prevLeft_ = false, prevRight_ = false;
-bool prevPrimary_ = false, prevSecondary_ = false, prevConfirm_ = false, prevCancel_ = false;
-bool prevStart_ = false;
-bool wasUp_ = false, wasDown_ = false, wasLeft_ = false, wasRight_ = false;
-bool wasPrimary_ = false, wasSecondary_ = false, wasConfirm_ = false, wasCancel_ = false;
-bool wasStart_ = false;
+// The held tests behind the edge queries, and their samples: taken by the
+// latest update (prev) and by the one before it (was).
+enum Edge {
+    EdgeUp,
+    EdgeDown,
+    EdgeLeft,
+    EdgeRight,
+    EdgePrimary,
+    EdgeSecondary,
+    EdgeConfirm,
+    EdgeCancel,
+    EdgeStart,
+    kEdgeCount
+};
+std::array<bool, kEdgeCount> prev_{};
+std::array<bool, kEdgeCount> was_{};
 
 // Device layer: every read of the keyboard and the joysticks goes through
 // these, so the test state and SFML behave alike (a disconnected slot reports
@@ -261,39 +270,39 @@ unsigned Pad::activeJoystick() {
 // edge queries: the held test now, against the sample the previous update took
 
 bool Pad::pressedUp() {
-    return up() && !wasUp_;
+    return up() && !was_[EdgeUp];
 }
 
 bool Pad::pressedDown() {
-    return down() && !wasDown_;
+    return down() && !was_[EdgeDown];
 }
 
 bool Pad::pressedLeft() {
-    return left() && !wasLeft_;
+    return left() && !was_[EdgeLeft];
 }
 
 bool Pad::pressedRight() {
-    return right() && !wasRight_;
+    return right() && !was_[EdgeRight];
 }
 
 bool Pad::pressedPrimary() {
-    return primary() && !wasPrimary_;
+    return primary() && !was_[EdgePrimary];
 }
 
 bool Pad::pressedSecondary() {
-    return secondary() && !wasSecondary_;
+    return secondary() && !was_[EdgeSecondary];
 }
 
 bool Pad::pressedConfirm() {
-    return buttonA() && !wasConfirm_;
+    return buttonA() && !was_[EdgeConfirm];
 }
 
 bool Pad::pressedCancel() {
-    return cancelOrStartHeld() && !wasCancel_;
+    return cancelOrStartHeld() && !was_[EdgeCancel];
 }
 
 bool Pad::pressedStart() {
-    return startHeld() && !wasStart_;
+    return startHeld() && !was_[EdgeStart];
 }
 
 // frame and events
@@ -302,25 +311,16 @@ void Pad::update() {
     refreshDevices();
     pickJoystick();
 
-    wasUp_ = prevUp_;
-    wasDown_ = prevDown_;
-    wasLeft_ = prevLeft_;
-    wasRight_ = prevRight_;
-    wasPrimary_ = prevPrimary_;
-    wasSecondary_ = prevSecondary_;
-    wasConfirm_ = prevConfirm_;
-    wasCancel_ = prevCancel_;
-    wasStart_ = prevStart_;
-
-    prevUp_ = up();
-    prevDown_ = down();
-    prevLeft_ = left();
-    prevRight_ = right();
-    prevPrimary_ = primary();
-    prevSecondary_ = secondary();
-    prevConfirm_ = buttonA();
-    prevCancel_ = cancelOrStartHeld();
-    prevStart_ = startHeld();
+    was_ = prev_;
+    prev_[EdgeUp] = up();
+    prev_[EdgeDown] = down();
+    prev_[EdgeLeft] = left();
+    prev_[EdgeRight] = right();
+    prev_[EdgePrimary] = primary();
+    prev_[EdgeSecondary] = secondary();
+    prev_[EdgeConfirm] = buttonA();
+    prev_[EdgeCancel] = cancelOrStartHeld();
+    prev_[EdgeStart] = startHeld();
 }
 
 bool Pad::handleEvent(const sf::Event& event) {
@@ -367,8 +367,6 @@ void Pad::setDeviceState(const PadDeviceState* state) {
 
 void Pad::resetForTest() {
     active_ = kNoPad;
-    prevUp_ = prevDown_ = prevLeft_ = prevRight_ = false;
-    prevPrimary_ = prevSecondary_ = prevConfirm_ = prevCancel_ = prevStart_ = false;
-    wasUp_ = wasDown_ = wasLeft_ = wasRight_ = false;
-    wasPrimary_ = wasSecondary_ = wasConfirm_ = wasCancel_ = wasStart_ = false;
+    prev_.fill(false);
+    was_.fill(false);
 }

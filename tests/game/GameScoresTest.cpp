@@ -16,8 +16,6 @@
 
 namespace {
 
-const std::string kScoresPath = "/api/v1/games/kwazzors-tumbly/scores";
-
 std::string rowsBody(int count) {
     std::string body = R"({"scores":[)";
     for (int i = 1; i <= count; ++i) {

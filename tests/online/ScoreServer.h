@@ -19,6 +19,9 @@
 // The 32-byte key shared by the client and the test service, as hex.
 extern const char* const kTestKeyHex;
 
+// The path the client downloads tables from and submits scores to.
+inline const std::string kScoresPath = "/api/v1/games/kwazzors-tumbly/scores";
+
 // Writes $home/.config/kwazzors-tumbly/score-service.cfg.
 void writeServiceSettings(const std::string& home, const std::string& url, const std::string& keyHex);
 

@@ -21,8 +21,6 @@ template <size_t N> std::string bytes(const char (&text)[N]) {
     return std::string(text, N - 1);
 }
 
-const std::string kScoresPath = "/api/v1/games/kwazzors-tumbly/scores";
-
 // Calls poll once per "frame" until the request has been collected.
 bool pollUntilIdle(Scoreboard& board) {
     for (int frame = 0; frame < 30000; ++frame) {

@@ -189,7 +189,7 @@ void Game::update(float dt) {
     applySubmitResult();
 
     if (screen == Screen::Menu && menuPage == MenuPage::NameEntry && !awaitingSubmit &&
-        !scoreboard.inFlight && submitStatus.find("continue") != std::string::npos && Pad::pressedConfirm()) {
+        !scoreboard.inFlight && submitOutcomeShown() && Pad::pressedConfirm()) {
         screen = Screen::GameOver;
         gameOverCursor = 0;
     }

@@ -137,6 +137,7 @@ private:
     void leaveScores();
     void openSubmit();
     void trySubmitScore();
+    bool submitOutcomeShown() const; // the NameEntry page waits for Enter/Esc to continue
     std::vector<std::string> sessionAchievements() const;
 
     // intro and starfield

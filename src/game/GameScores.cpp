@@ -78,7 +78,7 @@ void Game::nameEntryConfirm() {
     if (awaitingSubmit || scoreboard.inFlight) {
         return;
     }
-    if (submitStatus.find("continue") != std::string::npos) {
+    if (submitOutcomeShown()) {
         screen = Screen::GameOver;
         gameOverCursor = 0;
     } else {
@@ -98,6 +98,12 @@ void Game::trySubmitScore() {
     submitStatus = "Sending...";
     scoreboard.requestSubmit(score, nameInput, Scoreboard::gamemodeForSession(virusMode),
                              sessionAchievements());
+}
+
+// A finished submission that did not enter the table leaves its outcome on
+// the status line with the "continue" prompt.
+bool Game::submitOutcomeShown() const {
+    return submitStatus.find("continue") != std::string::npos;
 }
 
 // The tags of the run that travel with a submission, in this order.

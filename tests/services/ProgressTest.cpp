@@ -14,9 +14,6 @@ namespace {
 
 const std::string kHeader = "# Kwazzors-tumbly \xE2\x80\x94 unlocked Virus minigames\n";
 
-std::string dataFolder(const TempHome& home) {
-    return home.path() + "/.local/share/kwazzors-tumbly";
-}
 std::string olderFile(const TempHome& home) {
     return home.path() + "/.local/share/pebble-skirmish/unlocks.cfg";
 }
@@ -257,9 +254,7 @@ TEST(Progress, ReadOnlyFolderKeepsOldFileAndUnlockInMemory) {
     TempHome home;
     const std::string old = kHeader + "kart\n";
     writeFile(Progress::savePath(), old);
-    for (const std::string& folder :
-         {home.path(), home.path() + "/.local", home.path() + "/.local/share", dataFolder(home)})
-        chmod(folder.c_str(), 0755);
+    openPathToOthers(home);
     chmod(Progress::savePath().c_str(), 0644);
     chmod(dataFolder(home).c_str(), 0555);
     const int result = runInChild(

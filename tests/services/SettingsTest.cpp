@@ -15,18 +15,6 @@ namespace {
 const std::string kWindowedBytes = "# Kwazzors-tumbly settings\nfullscreen=0\n";
 const std::string kFullscreenBytes = "# Kwazzors-tumbly settings\nfullscreen=1\n";
 
-std::string dataFolder(const TempHome& home) {
-    return home.path() + "/.local/share/kwazzors-tumbly";
-}
-
-// Opens HOME and the folders below it to other users, so that a child that
-// dropped root can reach the data folder.
-void openPathToOthers(const TempHome& home) {
-    for (const std::string& folder :
-         {home.path(), home.path() + "/.local", home.path() + "/.local/share", dataFolder(home)})
-        chmod(folder.c_str(), 0755);
-}
-
 } // namespace
 
 TEST(Settings, PathUnderHome) {

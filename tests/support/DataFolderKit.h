@@ -1,8 +1,11 @@
 #pragma once
 
 // Helpers for tests of the game's data files: a temporary working directory
-// with HOME unset or empty, listing a folder, and running a step without the
-// right to write where the process as root could.
+// with HOME unset or empty, the data folder under a temporary HOME, listing a
+// folder, and running a step without the right to write where the process as
+// root could.
+
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +62,19 @@ private:
     std::string oldHome_;
     bool hadHome_ = false;
 };
+
+// The game's data folder under the temporary HOME.
+inline std::string dataFolder(const TempHome& home) {
+    return home.path() + "/.local/share/kwazzors-tumbly";
+}
+
+// Opens HOME and the folders below it to other users, so that a child that
+// dropped root can reach the data folder.
+inline void openPathToOthers(const TempHome& home) {
+    for (const std::string& folder :
+         {home.path(), home.path() + "/.local", home.path() + "/.local/share", dataFolder(home)})
+        chmod(folder.c_str(), 0755);
+}
 
 // Names of the entries of a folder (empty when it does not exist).
 inline std::set<std::string> folderEntries(const std::string& folder) {

@@ -1,4 +1,5 @@
 #include "online/ScoreName.h"
+#include "support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,6 @@ const std::string kShort = "Name is too short.";
 const std::string kReserved = "That name is not allowed. Try another.";
 const std::string kFilter = "Name failed the content filter. Please change it.";
 const std::string kEmail = "Do not use email-like names.";
-
-template <size_t N> std::string bytes(const char (&text)[N]) {
-    return std::string(text, N - 1);
-}
 
 struct Case {
     std::string typed;

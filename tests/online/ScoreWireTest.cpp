@@ -1,5 +1,6 @@
 #include "online/ScoreWire.h"
 #include "online/ScoreServer.h"
+#include "support/Bytes.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,6 @@
 using namespace ScoreWire;
 
 namespace {
-
-// A literal with embedded zero bytes, whole.
-template <size_t N> std::string bytes(const char (&text)[N]) {
-    return std::string(text, N - 1);
-}
 
 // A listening port on 127.0.0.1 whose accept queue is kept full and never
 // drained: the kernel drops every further connection attempt unanswered.

@@ -1,6 +1,7 @@
 #include "online/Scoreboard.h"
 #include "online/ScoreServer.h"
 #include "online/ScoreWire.h"
+#include "support/Bytes.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,6 @@
 #include <thread>
 
 namespace {
-
-template <size_t N> std::string bytes(const char (&text)[N]) {
-    return std::string(text, N - 1);
-}
 
 // Calls poll once per "frame" until the request has been collected.
 bool pollUntilIdle(Scoreboard& board) {

@@ -31,7 +31,7 @@ struct Glyph {
     std::vector<int> pairs; // x, y, x, y ...; -1, -1 lifts the pen
 };
 
-bool readGlyphs(std::istream& in, std::vector<Glyph>& glyphs, std::string& error) {
+[[nodiscard]] bool readGlyphs(std::istream& in, std::vector<Glyph>& glyphs, std::string& error) {
     std::string line;
     while (static_cast<int>(glyphs.size()) < kGlyphs && std::getline(in, line)) {
         if (line.empty())
@@ -88,7 +88,7 @@ void yRange(const Glyph& glyph, int& low, int& high) {
     }
 }
 
-bool checkMetrics(const std::vector<Glyph>& glyphs, std::string& error) {
+[[nodiscard]] bool checkMetrics(const std::vector<Glyph>& glyphs, std::string& error) {
     const auto glyphFor = [&](char c) -> const Glyph& { return glyphs[static_cast<std::size_t>(c - 32)]; };
     if (!glyphFor(' ').pairs.empty() || glyphFor(' ').advance != 16) {
         error = "the space must be empty and 16 wide";

@@ -18,7 +18,8 @@ struct ServiceSettings {
 };
 
 // Decimal number of 1 to maxDigits digits at text[pos], at most maxValue.
-bool readNumber(const std::string& text, size_t& pos, size_t maxDigits, long maxValue, long& value) {
+[[nodiscard]] bool readNumber(const std::string& text, size_t& pos, size_t maxDigits, long maxValue,
+                              long& value) {
     const size_t start = pos;
     value = 0;
     while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - start < maxDigits) {
@@ -62,7 +63,7 @@ int hexDigit(char c) {
     return -1;
 }
 
-bool readKey(const std::string& hex, std::vector<unsigned char>& key) {
+[[nodiscard]] bool readKey(const std::string& hex, std::vector<unsigned char>& key) {
     if (hex.size() != kKeyBytes * 2)
         return false;
     key.assign(kKeyBytes, 0);

@@ -51,8 +51,8 @@ std::string scoreRecord(int score, const std::string& name, const std::string& g
 
 // AES-256-GCM over the whole record without additional data. On success
 // sealed holds the ciphertext followed by the 16-byte tag.
-bool seal(const std::string& record, const std::vector<unsigned char>& key, const unsigned char* nonce,
-          EVP_CIPHER_CTX* ctx, std::vector<unsigned char>& sealed) {
+[[nodiscard]] bool seal(const std::string& record, const std::vector<unsigned char>& key,
+                        const unsigned char* nonce, EVP_CIPHER_CTX* ctx, std::vector<unsigned char>& sealed) {
     sealed.assign(record.size() + kTagBytes, 0);
     int len = 0;
     int finalLen = 0;

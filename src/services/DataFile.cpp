@@ -68,7 +68,7 @@ std::string fileBehind(const std::string& path) {
 // Non-blocking so that a named pipe without a reader cannot stall the game.
 // `permissions` receives the existing file's permission bits, so that its
 // replacement keeps them; -1 when there is no file yet.
-bool writableOrMissing(const std::string& path, int& permissions) {
+[[nodiscard]] bool writableOrMissing(const std::string& path, int& permissions) {
     permissions = -1;
     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)

@@ -57,6 +57,11 @@ protected:
         folder.put("assets/", "backgroundsong.ogg", TestTracks::get().shortTrack);
         folder.put("assets/", "backgroundsong2.ogg", TestTracks::get().longTrack);
     }
+    // Both Main tracks in assets/, 3 s long each.
+    void putSteadyMainPair() const {
+        folder.put("assets/", "backgroundsong.ogg", TestTracks::get().steadyTrack);
+        folder.put("assets/", "backgroundsong2.ogg", TestTracks::get().steadyTrack);
+    }
 
     MusicFolder folder;
 };
@@ -278,8 +283,7 @@ TEST_F(BackgroundMusicTest, TrackThatDisappearsIsReportedOnceAndTheOtherPlaysOn)
 }
 
 TEST_F(BackgroundMusicTest, FadeOutIsLinearAndEndsStopped) {
-    folder.put("assets/", "backgroundsong.ogg", TestTracks::get().steadyTrack);
-    folder.put("assets/", "backgroundsong2.ogg", TestTracks::get().steadyTrack);
+    putSteadyMainPair();
     BackgroundMusic music;
     music.update(kFrame);
     const int first = music.lastTrack;
@@ -324,8 +328,7 @@ TEST_F(BackgroundMusicTest, FadeLengthsAndRestarts) {
     music.stop();
 
     // A second fade starts over from the volume reached so far.
-    folder.put("assets/", "backgroundsong.ogg", TestTracks::get().steadyTrack);
-    folder.put("assets/", "backgroundsong2.ogg", TestTracks::get().steadyTrack);
+    putSteadyMainPair();
     music.update(kFrame);
     music.fadeOut(1.f);
     music.update(0.5f);
@@ -375,8 +378,7 @@ TEST_F(BackgroundMusicTest, SameSelectionEveryFrameChangesNothing) {
 }
 
 TEST_F(BackgroundMusicTest, StopKeepsTrackVolumeAndPlaylist) {
-    folder.put("assets/", "backgroundsong.ogg", TestTracks::get().steadyTrack);
-    folder.put("assets/", "backgroundsong2.ogg", TestTracks::get().steadyTrack);
+    putSteadyMainPair();
     BackgroundMusic music;
     music.update(kFrame);
     const int first = music.lastTrack;

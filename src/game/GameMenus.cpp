@@ -103,12 +103,8 @@ void Game::updateMenuInput() {
         if (Pad::pressedDown()) {
             menuCursor = (menuCursor + 1) % 2;
         }
-        if (menuCursor == 0) {
-            if (Pad::pressedLeft()) {
-                toggleDisplayMode();
-            } else if (Pad::pressedRight()) {
-                toggleDisplayMode();
-            }
+        if (menuCursor == 0 && (Pad::pressedLeft() || Pad::pressedRight())) {
+            toggleDisplayMode();
         }
         if (Pad::pressedConfirm()) {
             confirmOptionsMenu();

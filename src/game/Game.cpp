@@ -239,12 +239,7 @@ void Game::applySubmitResult() {
 }
 
 void Game::updateGameOverInput() {
-    if (Pad::pressedUp()) {
-        gameOverCursor = (gameOverCursor + 2) % 3;
-    }
-    if (Pad::pressedDown()) {
-        gameOverCursor = (gameOverCursor + 1) % 3;
-    }
+    stepCursor(gameOverCursor, 3);
     if (Pad::pressedConfirm()) {
         confirmGameOver();
     }

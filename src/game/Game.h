@@ -107,6 +107,8 @@ private:
     void updateMinigameScreen();
 
     // menu pages
+    // Up and Down move a cursor over rows, wrapping at both ends.
+    static void stepCursor(int& cursor, int rows);
     int rootMenuCount() const;
     void confirmRootMenu();
     void confirmMinigamesMenu();

@@ -36,32 +36,18 @@ std::string rowText(const std::string& label, bool highlighted) {
 
 void Game::updateMenuInput() {
     switch (menuPage) {
-    case MenuPage::Root: {
-        const int n = rootMenuCount();
-        if (Pad::pressedUp()) {
-            menuCursor = (menuCursor - 1 + n) % n;
-        }
-        if (Pad::pressedDown()) {
-            menuCursor = (menuCursor + 1) % n;
-        }
+    case MenuPage::Root:
+        stepCursor(menuCursor, rootMenuCount());
         if (Pad::pressedConfirm()) {
             confirmRootMenu();
         }
         break;
-    }
-    case MenuPage::Minigames: {
-        const int n = std::max(minigameMenuCount(), 1);
-        if (Pad::pressedUp()) {
-            menuCursor = (menuCursor - 1 + n) % n;
-        }
-        if (Pad::pressedDown()) {
-            menuCursor = (menuCursor + 1) % n;
-        }
+    case MenuPage::Minigames:
+        stepCursor(menuCursor, std::max(minigameMenuCount(), 1));
         if (Pad::pressedConfirm()) {
             confirmMinigamesMenu();
         }
         break;
-    }
     case MenuPage::Scoreboard:
         if (scoresTableOpen != 0) {
             if (Pad::pressedLeft()) {
@@ -80,12 +66,7 @@ void Game::updateMenuInput() {
                 }
             }
         } else {
-            if (Pad::pressedUp()) {
-                scoresBoard = (scoresBoard + 2) % 3;
-            }
-            if (Pad::pressedDown()) {
-                scoresBoard = (scoresBoard + 1) % 3;
-            }
+            stepCursor(scoresBoard, 3);
         }
         if (Pad::pressedConfirm()) {
             confirmScoresMenu();
@@ -97,12 +78,7 @@ void Game::updateMenuInput() {
         }
         break;
     case MenuPage::Options:
-        if (Pad::pressedUp()) {
-            menuCursor = (menuCursor + 1) % 2;
-        }
-        if (Pad::pressedDown()) {
-            menuCursor = (menuCursor + 1) % 2;
-        }
+        stepCursor(menuCursor, 2);
         if (menuCursor == 0 && (Pad::pressedLeft() || Pad::pressedRight())) {
             toggleDisplayMode();
         }
@@ -115,6 +91,15 @@ void Game::updateMenuInput() {
 
 // ---------------------------------------------------------------------------
 // rows and confirm
+
+void Game::stepCursor(int& cursor, int rows) {
+    if (Pad::pressedUp()) {
+        cursor = (cursor - 1 + rows) % rows;
+    }
+    if (Pad::pressedDown()) {
+        cursor = (cursor + 1) % rows;
+    }
+}
 
 int Game::rootMenuCount() const {
     return 5;

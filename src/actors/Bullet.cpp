@@ -1,5 +1,7 @@
 #include "actors/Bullet.h"
 
+#include "actors/VectorMath.h"
+
 #include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/ConvexShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -10,15 +12,6 @@ namespace {
 
 const float kHomingTurn = 4.5f;  // turn rate of a homing shot, per second
 const float kMissileTurn = 6.5f; // turn rate of a missile, per second
-const float kPi = 3.14159265358979f;
-
-float length(sf::Vector2f v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
-float headingDegrees(sf::Vector2f v) {
-    return std::atan2(v.y, v.x) * 180.f / kPi;
-}
 
 } // namespace
 
@@ -28,13 +21,13 @@ void Bullet::update(float dt, float w, float h, const sf::Vector2f* target) {
 
     if (homing && target) {
         const sf::Vector2f d = *target - pos;
-        const float dist = length(d);
+        const float dist = vectorLength(d);
         if (dist > 1.f) {
             const sf::Vector2f dir = d / dist;
-            const float speed = length(vel);
+            const float speed = vectorLength(vel);
             const float k = missile ? kMissileTurn : kHomingTurn;
             const sf::Vector2f turned = vel + dir * (k * speed * dt);
-            const float turnedLength = length(turned);
+            const float turnedLength = vectorLength(turned);
             // Only the heading turns; the speed stays what it was.
             if (turnedLength > 0.1f)
                 vel = turned * (speed / turnedLength);

@@ -1,5 +1,7 @@
 #include "actors/Particles.h"
 
+#include "actors/VectorMath.h"
+
 #include <SFML/Graphics/ConvexShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
 
@@ -10,7 +12,6 @@
 namespace {
 
 const float kTwoPi = 6.28318f;
-const float kPi = 3.14159265358979f;
 const float kDrag = 1.8f; // share of the velocity lost per second
 
 const sf::Color kConfettiPalette[6] = {
@@ -38,10 +39,6 @@ sf::Color vary(sf::Color c, int amount) {
     c.g = clampChannel(c.g + dg);
     c.r = clampChannel(c.r + dr);
     return c;
-}
-
-float length(sf::Vector2f v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
 // The shared pieces of the effects: sparks, confetti, smoke and chunks.
@@ -116,8 +113,8 @@ void ParticleSystem::draw(sf::RenderTarget& target, float xOffset) const {
         const sf::Vector2f at(p.pos.x - xOffset, p.pos.y);
         if (p.streak) {
             // Longer the faster it flies, 2 px at rest up to 8 px.
-            const float len = std::min(2.f + 0.04f * length(p.vel), 8.f);
-            const float heading = std::atan2(p.vel.y, p.vel.x) * 180.f / kPi;
+            const float len = std::min(2.f + 0.04f * vectorLength(p.vel), 8.f);
+            const float heading = headingDegrees(p.vel);
             if (p.triangle) {
                 tri.setPoint(0, {len, 0.f});
                 tri.setPoint(1, {0.f, -0.45f * p.size});

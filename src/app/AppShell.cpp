@@ -16,10 +16,8 @@ constexpr unsigned kFieldW = 640;
 constexpr unsigned kFieldH = 360;
 
 const char* const kIconPaths[] = {
-    "/usr/share/kwazzors-tumbly/icon.png",
-    "/usr/share/icons/hicolor/256x256/apps/kwazzors-tumbly.png",
-    "packaging/kwazzors-tumbly-256.png",
-    "kwazzors-tumbly-256.png",
+    "/usr/share/kwazzors-tumbly/icon.png",  "/usr/share/icons/hicolor/256x256/apps/kwazzors-tumbly.png",
+    "packaging/kwazzors-tumbly-256.png",    "kwazzors-tumbly-256.png",
     "../packaging/kwazzors-tumbly-256.png",
 };
 
@@ -57,10 +55,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         bool CommandLine::*field;
     };
     static const Flag kFlags[] = {
-        {"--fullscreen", &CommandLine::fullscreen}, {"--windowed", &CommandLine::windowed},
-        {"--qbert", &CommandLine::qbert},           {"--command", &CommandLine::command},
-        {"--luna", &CommandLine::luna},             {"--evolve", &CommandLine::evolve},
-        {"--kart", &CommandLine::kart},             {"--sideshooter", &CommandLine::sideshooter},
+        {"--fullscreen", &CommandLine::fullscreen},
+        {"--windowed", &CommandLine::windowed},
+        {"--qbert", &CommandLine::qbert},
+        {"--command", &CommandLine::command},
+        {"--luna", &CommandLine::luna},
+        {"--evolve", &CommandLine::evolve},
+        {"--kart", &CommandLine::kart},
+        {"--sideshooter", &CommandLine::sideshooter},
         {"--platform", &CommandLine::platform},
     };
     for (int i = 1; i < argc; ++i) {
@@ -139,8 +141,8 @@ void createGameWindow(sf::RenderWindow& window, bool fullscreen) {
         window.create(desktop, "Kwazzors-tumbly", sf::Style::Fullscreen, contextSettings(4));
     } else {
         const sf::Vector2u size = windowedSize(desktop.width, desktop.height);
-        window.create(sf::VideoMode(size.x, size.y, desktop.bitsPerPixel), "Kwazzors-tumbly", sf::Style::Default,
-                      contextSettings(4));
+        window.create(sf::VideoMode(size.x, size.y, desktop.bitsPerPixel), "Kwazzors-tumbly",
+                      sf::Style::Default, contextSettings(4));
     }
     window.setFramerateLimit(60);
     window.setKeyRepeatEnabled(false);
@@ -169,7 +171,8 @@ bool ensurePlayfield(sf::RenderTexture& playfield, unsigned w, unsigned h) {
         return false;
     createdSize_ = size;
     playfield.setSmooth(false);
-    playfield.setView(sf::View(sf::FloatRect(0.f, 0.f, static_cast<float>(kFieldW), static_cast<float>(kFieldH))));
+    playfield.setView(
+        sf::View(sf::FloatRect(0.f, 0.f, static_cast<float>(kFieldW), static_cast<float>(kFieldH))));
     return true;
 }
 

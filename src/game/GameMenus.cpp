@@ -214,8 +214,8 @@ void Game::drawRootBody(sf::RenderTarget& target) const {
             label += " (" + std::to_string(progress.unlockedCount()) + "/7)";
         }
         const bool highlighted = row == menuCursor;
-        drawCenteredText(target, rowText(label, highlighted), 96.f + 22.f * row,
-                         highlighted ? 13.f : 11.f, highlighted ? kYellow : kWhite);
+        drawCenteredText(target, rowText(label, highlighted), 96.f + 22.f * row, highlighted ? 13.f : 11.f,
+                         highlighted ? kYellow : kWhite);
     }
     if (menuCursor >= 0 && menuCursor < rootMenuCount()) {
         drawCenteredText(target, kRootDescriptions[menuCursor], 216.f, 10.f, kGreen);

@@ -38,9 +38,8 @@ TEST(AppShell, PlayfieldFitTable) {
         unsigned w, h, cw, ch;
     };
     const Case cases[] = {
-        {1000, 1000, 1000, 563}, {1366, 768, 1365, 768}, {2560, 1080, 1920, 1080},
-        {100, 100, 640, 360},    {640, 360, 640, 360},   {1742, 980, 1742, 980},
-        {300, 200, 640, 360},
+        {1000, 1000, 1000, 563}, {1366, 768, 1365, 768}, {2560, 1080, 1920, 1080}, {100, 100, 640, 360},
+        {640, 360, 640, 360},    {1742, 980, 1742, 980}, {300, 200, 640, 360},
     };
     for (const Case& c : cases) {
         const sf::Vector2u s = fittedPlayfieldSize(c.w, c.h);
@@ -82,14 +81,18 @@ TEST(AppShell, BootOptionOrderAndLines) {
     };
     const std::vector<Case> cases = {
         {{}, BootOption::None, ""},
-        {{"--platform", "--qbert"}, BootOption::Qbert, "Booting straight into pyramid hop test mode (--qbert)"},
+        {{"--platform", "--qbert"},
+         BootOption::Qbert,
+         "Booting straight into pyramid hop test mode (--qbert)"},
         {{"--bogus", "--kart"}, BootOption::Kart, "Booting straight into kart cup test mode (--kart)"},
         {{"--platform"}, BootOption::Platform, "Booting straight into platformer test mode (--platform)"},
-        {{"--sideshooter", "--platform"}, BootOption::SideShooter,
+        {{"--sideshooter", "--platform"},
+         BootOption::SideShooter,
          "Booting straight into side-shooter test mode (--sideshooter)"},
         {{"--evolve", "--kart"}, BootOption::Evolve, "Booting straight into evolution mode (--evolve)"},
         {{"--luna", "--evolve"}, BootOption::Luna, "Booting straight into luna lander (--luna)"},
-        {{"--command", "--luna", "--command"}, BootOption::Command,
+        {{"--command", "--luna", "--command"},
+         BootOption::Command,
          "Booting straight into command mode (--command)"},
         {{"--qbert", "--qbert"}, BootOption::Qbert, "Booting straight into pyramid hop test mode (--qbert)"},
         {{"--QBERT", "qbert", "--qbert2"}, BootOption::None, ""},

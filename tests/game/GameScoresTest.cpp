@@ -239,5 +239,6 @@ TEST_F(GameScores, PadPressSubmitsOnceAndWaitsForTheNextPress) {
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(probe().screen(), Screen::Menu);
     EXPECT_EQ(probe().menuPage(), MenuPage::NameEntry);
-    EXPECT_EQ(probe().submitStatus(), "Score did not crack the top 100 for this gamemode.  Enter/Esc continue");
+    EXPECT_EQ(probe().submitStatus(),
+              "Score did not crack the top 100 for this gamemode.  Enter/Esc continue");
 }

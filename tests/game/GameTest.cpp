@@ -392,10 +392,9 @@ TEST_F(GameTest, BootOptionUnlocksItsMinigameAndOpensOnTheRootMenu) {
 TEST_F(GameTest, EveryMinigameRowOpensItsOwnScreenAndPlaylist) {
     unlock({PowerType::PlatformLeap, PowerType::SideShooter, PowerType::KartCup, PowerType::PondOfLife,
             PowerType::MoonDrop, PowerType::CommandBase, PowerType::PyramidHop});
-    const MusicPlaylist playlists[7] = {MusicPlaylist::Platform, MusicPlaylist::SideShooter,
-                                        MusicPlaylist::Kart,     MusicPlaylist::Evolution,
-                                        MusicPlaylist::Luna,     MusicPlaylist::Command,
-                                        MusicPlaylist::Qbert};
+    const MusicPlaylist playlists[7] = {
+        MusicPlaylist::Platform, MusicPlaylist::SideShooter, MusicPlaylist::Kart, MusicPlaylist::Evolution,
+        MusicPlaylist::Luna,     MusicPlaylist::Command,     MusicPlaylist::Qbert};
     frame();
     for (int row = 0; row < 7; ++row) {
         probe().menuPage() = MenuPage::Minigames;

@@ -11,7 +11,7 @@
 
 namespace {
 
-const sf::Color kPowerColors[18] = {
+const sf::Color kPowerColors[static_cast<int>(PowerType::None)] = {
     {120, 200, 255}, // TwinGun
     {80, 255, 200},  // TripleGun
     {255, 120, 80},  // Homing
@@ -35,22 +35,12 @@ const sf::Color kPowerColors[18] = {
 // HUD tags of the nine weapon powers, in PowerType order.
 const char* const kHudTags[9] = {"2G", "3G", "HOM", "SPD", "SHD", "DRN", "RPD", "BNC", "BM"};
 
-const PowerType kPortals[7] = {
-    PowerType::PlatformLeap, PowerType::SideShooter, PowerType::KartCup,    PowerType::PondOfLife,
-    PowerType::MoonDrop,     PowerType::CommandBase, PowerType::PyramidHop,
-};
-
 // Cooldowns as constants rather than products, so that every ship fires on
 // exactly the same beat: index [rapid][beam] and [rapid][homing].
 const float kFireCooldown[2][2] = {{0.22f, 0.253f}, {0.099f, 0.11385f}};
 const float kMissileCooldown[2][2] = {{0.55f, 0.4675f}, {0.3575f, 0.303875f}};
 
 const float kDroneTurn = 220.f; // deg/s
-
-bool isPortal(PowerType type) {
-    const int v = static_cast<int>(type);
-    return v >= 11 && v <= 17;
-}
 
 // The nine timers of an arsenal in PowerType order.
 float Arsenal::*const kPowerTimes[9] = {
@@ -75,7 +65,7 @@ float Arsenal::rollDuration() {
 void Arsenal::apply(PowerType type) {
     const int v = static_cast<int>(type);
     // Extra life, escort ship and portals are the arcade core's business.
-    if (v >= 9 && v <= 17)
+    if (type == PowerType::ExtraLife || type == PowerType::AiTwin || isPortal(type))
         return;
     const float d = rollDuration();
     if (v < 0 || v > 8)
@@ -243,13 +233,13 @@ PowerType randomPowerType() {
 }
 
 PowerType randomPortalType() {
-    const int i = std::rand() % 7;
+    const int i = std::rand() % kPortalCount;
     return kPortals[i];
 }
 
 sf::Color powerColor(PowerType type) {
     const int v = static_cast<int>(type);
-    if (v < 0 || v > 17)
+    if (v < 0 || v >= static_cast<int>(PowerType::None))
         return sf::Color::White;
     return kPowerColors[v];
 }

@@ -1,36 +1,13 @@
 #pragma once
 
+#include "actors/PowerType.h"
+
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <string>
-
-// Pickups, weapon powers, unlocks and the minigame hand-over all speak in
-// PowerType. Values outside the list can reach powerColor and Arsenal::apply,
-// so the underlying type is fixed.
-enum class PowerType : int {
-    TwinGun = 0,
-    TripleGun = 1,
-    Homing = 2,
-    Speed = 3,
-    Shield = 4,
-    Drone = 5,
-    Rapid = 6,
-    Bounce = 7,
-    Beam = 8,
-    ExtraLife = 9,
-    AiTwin = 10,
-    PlatformLeap = 11,
-    SideShooter = 12,
-    KartCup = 13,
-    PondOfLife = 14,
-    MoonDrop = 15,
-    CommandBase = 16,
-    PyramidHop = 17,
-    None = 18,
-};
 
 // The timed weapon powers of one ship (values 0 to 8 of PowerType). A power
 // is on while its time is above 0. Held by the ship, the escort ship and the

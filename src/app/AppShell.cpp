@@ -1,5 +1,7 @@
 #include "app/AppShell.h"
 
+#include "services/Playfield.h"
+
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <SFML/Window/VideoMode.hpp>
@@ -12,8 +14,6 @@
 namespace {
 
 constexpr float kAspect = 1.7777778f;
-constexpr unsigned kFieldW = 640;
-constexpr unsigned kFieldH = 360;
 
 const char* const kIconPaths[] = {
     "/usr/share/kwazzors-tumbly/icon.png",  "/usr/share/icons/hicolor/256x256/apps/kwazzors-tumbly.png",
@@ -125,14 +125,14 @@ const char* bootLine(BootOption option) {
 
 sf::Vector2u windowedSize(unsigned dw, unsigned dh) {
     if (dw <= 80)
-        return {kFieldW, static_cast<unsigned>(static_cast<float>(kFieldW) / kAspect + 0.5f)};
-    const unsigned w = std::max(dw - 80, kFieldW);
-    const unsigned h = std::max(dh > 100 ? dh - 100 : dh, kFieldH);
+        return {kPlayfieldWidth, static_cast<unsigned>(static_cast<float>(kPlayfieldWidth) / kAspect + 0.5f)};
+    const unsigned w = std::max(dw - 80, kPlayfieldWidth);
+    const unsigned h = std::max(dh > 100 ? dh - 100 : dh, kPlayfieldHeight);
     return fitAspect(w, h);
 }
 
 sf::Vector2u fittedPlayfieldSize(unsigned w, unsigned h) {
-    return fitAspect(std::max(w, kFieldW), std::max(h, kFieldH));
+    return fitAspect(std::max(w, kPlayfieldWidth), std::max(h, kPlayfieldHeight));
 }
 
 void createGameWindow(sf::RenderWindow& window, bool fullscreen) {
@@ -171,8 +171,7 @@ bool ensurePlayfield(sf::RenderTexture& playfield, unsigned w, unsigned h) {
         return false;
     createdSize_ = size;
     playfield.setSmooth(false);
-    playfield.setView(
-        sf::View(sf::FloatRect(0.f, 0.f, static_cast<float>(kFieldW), static_cast<float>(kFieldH))));
+    playfield.setView(sf::View(sf::FloatRect(0.f, 0.f, kFieldW, kFieldH)));
     return true;
 }
 

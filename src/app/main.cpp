@@ -2,6 +2,7 @@
 // playfield texture, and runs the frame loop.
 #include "app/AppShell.h"
 #include "game/Game.h"
+#include "services/Playfield.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -85,8 +86,8 @@ int main(int argc, char** argv) {
             if (event.type == sf::Event::Closed) {
                 window.close();
             } else if (event.type == sf::Event::Resized) {
-                if (!ensurePlayfield(playfield, std::max(event.size.width, 640u),
-                                     std::max(event.size.height, 360u)))
+                if (!ensurePlayfield(playfield, std::max(event.size.width, kPlayfieldWidth),
+                                     std::max(event.size.height, kPlayfieldHeight)))
                     std::cerr << "Failed to resize playfield render target\n";
             } else {
                 game.handleEvent(event);

@@ -345,8 +345,7 @@ void Game::scheduleVirusAlert() {
 }
 
 void Game::startMinigame(PowerType portal) {
-    const int value = static_cast<int>(portal);
-    if (value < 11 || value > 17) {
+    if (!isPortal(portal)) {
         return;
     }
     virusMode = false;
@@ -355,7 +354,7 @@ void Game::startMinigame(PowerType portal) {
     score = 0;
     lives = 3;
     particles.clear();
-    screen = static_cast<Screen>(value - 8);
+    screen = static_cast<Screen>(static_cast<int>(portal) - 8);
 }
 
 // A boot option unlocks its minigame for the Minigames page. The minigame

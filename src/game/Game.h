@@ -5,6 +5,7 @@
 #include "actors/PowerUp.h"
 #include "online/Scoreboard.h"
 #include "services/BackgroundMusic.h"
+#include "services/Playfield.h"
 #include "services/Progress.h"
 #include "services/Settings.h"
 #include "services/SoundFx.h"

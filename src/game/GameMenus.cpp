@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "game/Palette.h"
 
 #include "services/PadInput.h"
 #include "services/VectorFont.h"
@@ -9,14 +10,6 @@
 // The root, Minigames and Options pages: cursor movement, confirm and layout.
 
 namespace {
-
-const sf::Color kPink(255, 120, 140);
-const sf::Color kGreen(140, 230, 170);
-const sf::Color kWhite(230, 235, 240);
-const sf::Color kGrey(170, 185, 200);
-const sf::Color kYellow(255, 230, 120);
-
-const float kPlayfieldWidth = 640.f;
 
 const char* const kRootLabels[5] = {"Standard Mode", "Virus Mode", "Minigames", "Scoreboard", "Options"};
 const char* const kRootDescriptions[5] = {
@@ -132,8 +125,7 @@ void Game::confirmRootMenu() {
 void Game::confirmMinigamesMenu() {
     if (menuCursor < progress.unlockedCount()) {
         const PowerType type = minigameAtIndex(menuCursor);
-        const int value = static_cast<int>(type);
-        if (progress.unlocked(type) && value >= 11 && value <= 17) {
+        if (progress.unlocked(type)) {
             startMinigame(type);
         }
     } else {
@@ -179,12 +171,12 @@ PowerType Game::minigameAtIndex(int i) const {
 
 void Game::drawCenteredText(sf::RenderTarget& target, const std::string& text, float y, float size,
                             sf::Color color) const {
-    VectorFont::drawCentered(target, text, y, size, color, kPlayfieldWidth);
+    VectorFont::drawCentered(target, text, y, size, color, kFieldW);
 }
 
 void Game::drawMenu(sf::RenderTarget& target) const {
-    drawCenteredText(target, "TOBBLIN QUORP", 22.f, 12.f, kPink);
-    drawCenteredText(target, "Kw(Azzors)tumbly", 46.f, 20.f, kWhite);
+    drawCenteredText(target, "TOBBLIN QUORP", 22.f, 12.f, Palette::kTitle);
+    drawCenteredText(target, "Kw(Azzors)tumbly", 46.f, 20.f, Palette::kBody);
 
     switch (menuPage) {
     case MenuPage::Root:
@@ -201,13 +193,13 @@ void Game::drawMenu(sf::RenderTarget& target) const {
     }
 
     if (unlockBannerTime > 0.f) {
-        drawCenteredText(target, "UNLOCKED: " + unlockBannerText, 318.f, 11.f, kGreen);
+        drawCenteredText(target, "UNLOCKED: " + unlockBannerText, 318.f, 11.f, Palette::kHead);
     }
-    drawCenteredText(target, "a Tobblin Quorp game", 340.f, 9.f, kPink);
+    drawCenteredText(target, "a Tobblin Quorp game", 340.f, 9.f, Palette::kTitle);
 }
 
 void Game::drawRootBody(sf::RenderTarget& target) const {
-    drawCenteredText(target, "Choose a mode", 78.f, 11.f, kGrey);
+    drawCenteredText(target, "Choose a mode", 78.f, 11.f, Palette::kHint);
     for (int row = 0; row < rootMenuCount(); ++row) {
         std::string label = kRootLabels[row];
         if (row == 2) {
@@ -215,55 +207,58 @@ void Game::drawRootBody(sf::RenderTarget& target) const {
         }
         const bool highlighted = row == menuCursor;
         drawCenteredText(target, rowText(label, highlighted), 96.f + 22.f * row, highlighted ? 13.f : 11.f,
-                         highlighted ? kYellow : kWhite);
+                         highlighted ? Palette::kHighlight : Palette::kBody);
     }
     if (menuCursor >= 0 && menuCursor < rootMenuCount()) {
-        drawCenteredText(target, kRootDescriptions[menuCursor], 216.f, 10.f, kGreen);
+        drawCenteredText(target, kRootDescriptions[menuCursor], 216.f, 10.f, Palette::kHead);
     }
     drawCenteredText(target,
                      Pad::labels("W/S select  Enter confirm  Esc quit", "Stick select  A confirm  B quit"),
-                     250.f, 9.f, kGrey);
-    drawCenteredText(target, Pad::hintLine(), 264.f, 8.f, kGrey);
+                     250.f, 9.f, Palette::kHint);
+    drawCenteredText(target, Pad::hintLine(), 264.f, 8.f, Palette::kHint);
     drawCenteredText(target,
                      Pad::labels("Space guns  Shift missiles  Ctrl jump", "A/RT guns  RB missiles  Y jump"),
-                     278.f, 9.f, kGrey);
+                     278.f, 9.f, Palette::kHint);
 }
 
 void Game::drawMinigamesBody(sf::RenderTarget& target) const {
-    drawCenteredText(target, "MINIGAMES", 78.f, 14.f, kPink);
+    drawCenteredText(target, "MINIGAMES", 78.f, 14.f, Palette::kTitle);
     const int unlocked = progress.unlockedCount();
     if (unlocked == 0) {
-        drawCenteredText(target, "No unlocks yet", 130.f, 12.f, kGrey);
-        drawCenteredText(target, "Play Virus Mode — survive a VIRUS ALERT", 156.f, 10.f, kWhite);
-        drawCenteredText(target, "to discover and unlock new games", 174.f, 10.f, kWhite);
-        drawCenteredText(target, "> Back", 220.f, 12.f, kYellow);
+        drawCenteredText(target, "No unlocks yet", 130.f, 12.f, Palette::kHint);
+        drawCenteredText(target, "Play Virus Mode — survive a VIRUS ALERT", 156.f, 10.f, Palette::kBody);
+        drawCenteredText(target, "to discover and unlock new games", 174.f, 10.f, Palette::kBody);
+        drawCenteredText(target, "> Back", 220.f, 12.f, Palette::kHighlight);
     } else {
         for (int row = 0; row < unlocked; ++row) {
             const bool highlighted = row == menuCursor;
             drawCenteredText(target, rowText(Progress::label(minigameAtIndex(row)), highlighted),
-                             104.f + 20.f * row, highlighted ? 12.f : 11.f, highlighted ? kYellow : kWhite);
+                             104.f + 20.f * row, highlighted ? 12.f : 11.f,
+                             highlighted ? Palette::kHighlight : Palette::kBody);
         }
         const bool backHighlighted = menuCursor == unlocked;
         drawCenteredText(target, rowText("Back", backHighlighted), 104.f + 20.f * unlocked,
-                         backHighlighted ? 12.f : 11.f, backHighlighted ? kYellow : kGrey);
+                         backHighlighted ? 12.f : 11.f,
+                         backHighlighted ? Palette::kHighlight : Palette::kHint);
     }
-    drawCenteredText(target, Pad::labels("Enter play   Esc back", "A play   B back"), 300.f, 9.f, kGrey);
+    drawCenteredText(target, Pad::labels("Enter play   Esc back", "A play   B back"), 300.f, 9.f,
+                     Palette::kHint);
 }
 
 void Game::drawOptionsBody(sf::RenderTarget& target) const {
-    drawCenteredText(target, "OPTIONS", 78.f, 14.f, kPink);
-    drawCenteredText(target, "Display mode", 108.f, 11.f, kGrey);
+    drawCenteredText(target, "OPTIONS", 78.f, 14.f, Palette::kTitle);
+    drawCenteredText(target, "Display mode", 108.f, 11.f, Palette::kHint);
     const bool modeHighlighted = menuCursor == 0;
     const std::string mode = std::string("Mode: ") + (settings.fullscreen ? "Fullscreen" : "Windowed");
     drawCenteredText(target, rowText(mode, modeHighlighted), 140.f, modeHighlighted ? 13.f : 12.f,
-                     modeHighlighted ? kYellow : kWhite);
+                     modeHighlighted ? Palette::kHighlight : Palette::kBody);
     const bool backHighlighted = menuCursor == 1;
     drawCenteredText(target, rowText("Back", backHighlighted), 172.f, backHighlighted ? 13.f : 12.f,
-                     backHighlighted ? kYellow : kGrey);
+                     backHighlighted ? Palette::kHighlight : Palette::kHint);
     drawCenteredText(target, Pad::labels("A/D or Enter toggle   Esc back", "Left/Right or A toggle   B back"),
-                     240.f, 9.f, kGrey);
+                     240.f, 9.f, Palette::kHint);
     drawCenteredText(target,
                      settings.fullscreen ? "Fills the whole screen (desktop resolution)"
                                          : "1280x720 resizable window",
-                     268.f, 10.f, kGreen);
+                     268.f, 10.f, Palette::kHead);
 }

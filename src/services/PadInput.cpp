@@ -30,6 +30,9 @@ enum Edge {
 };
 std::array<bool, kEdgeCount> prev_{};
 std::array<bool, kEdgeCount> was_{};
+// Inputs whose current press has been spent (consumePresses): set until an
+// update samples them released.
+std::array<bool, kEdgeCount> spent_{};
 
 // Device layer: every read of the keyboard and the joysticks goes through
 // these, so the test state and SFML behave alike (a disconnected slot reports
@@ -40,7 +43,7 @@ void refreshDevices() {
         sf::Joystick::update();
 }
 
-bool keyHeld(sf::Keyboard::Key key) {
+bool rawKeyHeld(sf::Keyboard::Key key) {
     if (!state_)
         return sf::Keyboard::isKeyPressed(key);
     return key >= 0 && key < sf::Keyboard::KeyCount && state_->keys[static_cast<std::size_t>(key)];
@@ -160,24 +163,49 @@ bool cancelOrStartHeld() {
     return Pad::cancelHeld() || Pad::startHeld();
 }
 
+// Edge e reports a press: held now, released at the previous sample, and not
+// spent by consumePresses.
+bool pressed(Edge e, bool heldNow) {
+    return heldNow && !was_[e] && !spent_[e];
+}
+
+// The held test behind every edge query, read now.
+std::array<bool, kEdgeCount> sampleEdges() {
+    std::array<bool, kEdgeCount> held{};
+    held[EdgeUp] = Pad::up();
+    held[EdgeDown] = Pad::down();
+    held[EdgeLeft] = Pad::left();
+    held[EdgeRight] = Pad::right();
+    held[EdgePrimary] = Pad::primary();
+    held[EdgeSecondary] = Pad::secondary();
+    held[EdgeConfirm] = Pad::buttonA();
+    held[EdgeCancel] = cancelOrStartHeld();
+    held[EdgeStart] = Pad::startHeld();
+    return held;
+}
+
 } // namespace
 
 // held queries
 
+bool Pad::keyHeld(sf::Keyboard::Key key) {
+    return rawKeyHeld(key);
+}
+
 bool Pad::keyLeft() {
-    return keyHeld(sf::Keyboard::A) || keyHeld(sf::Keyboard::Left);
+    return rawKeyHeld(sf::Keyboard::A) || rawKeyHeld(sf::Keyboard::Left);
 }
 
 bool Pad::keyRight() {
-    return keyHeld(sf::Keyboard::D) || keyHeld(sf::Keyboard::Right);
+    return rawKeyHeld(sf::Keyboard::D) || rawKeyHeld(sf::Keyboard::Right);
 }
 
 bool Pad::keyUp() {
-    return keyHeld(sf::Keyboard::W) || keyHeld(sf::Keyboard::Up);
+    return rawKeyHeld(sf::Keyboard::W) || rawKeyHeld(sf::Keyboard::Up);
 }
 
 bool Pad::keyDown() {
-    return keyHeld(sf::Keyboard::S) || keyHeld(sf::Keyboard::Down);
+    return rawKeyHeld(sf::Keyboard::S) || rawKeyHeld(sf::Keyboard::Down);
 }
 
 bool Pad::left() {
@@ -197,12 +225,12 @@ bool Pad::down() {
 }
 
 bool Pad::primary() {
-    return keyHeld(sf::Keyboard::Space) || keyHeld(sf::Keyboard::Enter) || padButton(0) || rTrigger();
+    return rawKeyHeld(sf::Keyboard::Space) || rawKeyHeld(sf::Keyboard::Enter) || padButton(0) || rTrigger();
 }
 
 bool Pad::secondary() {
-    return keyHeld(sf::Keyboard::LShift) || keyHeld(sf::Keyboard::RShift) || keyHeld(sf::Keyboard::X) ||
-           padButton(5) || padButton(2) || lTrigger();
+    return rawKeyHeld(sf::Keyboard::LShift) || rawKeyHeld(sf::Keyboard::RShift) ||
+           rawKeyHeld(sf::Keyboard::X) || padButton(5) || padButton(2) || lTrigger();
 }
 
 bool Pad::buttonA() {
@@ -238,7 +266,7 @@ bool Pad::lTrigger() {
 }
 
 bool Pad::cancelHeld() {
-    return keyHeld(sf::Keyboard::Escape) || padButton(1) || padButton(6);
+    return rawKeyHeld(sf::Keyboard::Escape) || padButton(1) || padButton(6);
 }
 
 bool Pad::startHeld() {
@@ -270,39 +298,39 @@ unsigned Pad::activeJoystick() {
 // edge queries: the held test now, against the sample the previous update took
 
 bool Pad::pressedUp() {
-    return up() && !was_[EdgeUp];
+    return pressed(EdgeUp, up());
 }
 
 bool Pad::pressedDown() {
-    return down() && !was_[EdgeDown];
+    return pressed(EdgeDown, down());
 }
 
 bool Pad::pressedLeft() {
-    return left() && !was_[EdgeLeft];
+    return pressed(EdgeLeft, left());
 }
 
 bool Pad::pressedRight() {
-    return right() && !was_[EdgeRight];
+    return pressed(EdgeRight, right());
 }
 
 bool Pad::pressedPrimary() {
-    return primary() && !was_[EdgePrimary];
+    return pressed(EdgePrimary, primary());
 }
 
 bool Pad::pressedSecondary() {
-    return secondary() && !was_[EdgeSecondary];
+    return pressed(EdgeSecondary, secondary());
 }
 
 bool Pad::pressedConfirm() {
-    return buttonA() && !was_[EdgeConfirm];
+    return pressed(EdgeConfirm, buttonA());
 }
 
 bool Pad::pressedCancel() {
-    return cancelOrStartHeld() && !was_[EdgeCancel];
+    return pressed(EdgeCancel, cancelOrStartHeld());
 }
 
 bool Pad::pressedStart() {
-    return startHeld() && !was_[EdgeStart];
+    return pressed(EdgeStart, startHeld());
 }
 
 // frame and events
@@ -312,15 +340,15 @@ void Pad::update() {
     pickJoystick();
 
     was_ = prev_;
-    prev_[EdgeUp] = up();
-    prev_[EdgeDown] = down();
-    prev_[EdgeLeft] = left();
-    prev_[EdgeRight] = right();
-    prev_[EdgePrimary] = primary();
-    prev_[EdgeSecondary] = secondary();
-    prev_[EdgeConfirm] = buttonA();
-    prev_[EdgeCancel] = cancelOrStartHeld();
-    prev_[EdgeStart] = startHeld();
+    prev_ = sampleEdges();
+    for (std::size_t e = 0; e < kEdgeCount; ++e)
+        spent_[e] = spent_[e] && prev_[e];
+}
+
+void Pad::consumePresses() {
+    const std::array<bool, kEdgeCount> held = sampleEdges();
+    for (std::size_t e = 0; e < kEdgeCount; ++e)
+        spent_[e] = spent_[e] || held[e];
 }
 
 bool Pad::handleEvent(const sf::Event& event) {
@@ -369,4 +397,5 @@ void Pad::resetForTest() {
     active_ = kNoPad;
     prev_.fill(false);
     was_.fill(false);
+    spent_.fill(false);
 }

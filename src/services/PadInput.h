@@ -36,6 +36,9 @@ public:
     Pad() = delete;
 
     // held queries
+    // One keyboard key, as the device layer reads it (for the few keys no
+    // action below covers: Control, Shift, V ...).
+    static bool keyHeld(sf::Keyboard::Key key);
     static bool keyLeft();
     static bool keyRight();
     static bool keyUp();
@@ -81,6 +84,11 @@ public:
 
     // frame and events
     static void update();
+    // Spends every press in progress: each edge query reports no press for
+    // an input until an update has sampled it released, so the press that
+    // leaves one screen never counts as a new press on the next. May be
+    // called before or after this frame's update.
+    static void consumePresses();
     static bool handleEvent(const sf::Event& event);
     static bool isCancelEvent(const sf::Event& event);
     static bool isConfirmEvent(const sf::Event& event);

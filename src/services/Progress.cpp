@@ -2,6 +2,8 @@
 
 #include "services/DataFile.h"
 
+#include <iterator>
+
 namespace {
 
 struct PortalRow {
@@ -11,7 +13,7 @@ struct PortalRow {
     const char* label;   // shown on screen
 };
 
-const PortalRow kPortals[] = {
+const PortalRow kPortalRows[kPortalCount] = {
     {PowerType::PlatformLeap, "platform", nullptr, "Platform Leap"},
     {PowerType::SideShooter, "sideshoot", "rtype", "Side Shooter"},
     {PowerType::KartCup, "kart", nullptr, "Kart Cup"},
@@ -20,8 +22,6 @@ const PortalRow kPortals[] = {
     {PowerType::CommandBase, "command", nullptr, "Command Base"},
     {PowerType::PyramidHop, "pyramid", "qhop", "Pyramid Hop"},
 };
-constexpr int kPortalCount = 7;
-constexpr int kFirstPortal = static_cast<int>(PowerType::PlatformLeap);
 
 // The header's dash is the UTF-8 em dash.
 const char kHeader[] = "# Kwazzors-tumbly \xE2\x80\x94 unlocked Virus minigames";
@@ -31,14 +31,14 @@ const char kFileInWorkingDir[] = "kwazzors_tumbly_unlocks.cfg";
 
 // Row of a portal type, null for every other type.
 const PortalRow* rowOf(PowerType type) {
-    const int index = static_cast<int>(type) - kFirstPortal;
-    if (index < 0 || index >= kPortalCount)
+    if (!isPortal(type))
         return nullptr;
-    return &kPortals[index];
+    const int index = portalIndex(type);
+    return &kPortalRows[index];
 }
 
 std::uint32_t bitOf(const PortalRow& row) {
-    return 1u << (static_cast<int>(row.type) - kFirstPortal);
+    return 1u << portalIndex(row.type);
 }
 
 } // namespace
@@ -49,12 +49,7 @@ Progress::Progress() {
 
 const std::vector<PowerType>& Progress::allPortals() {
     // Built once: the Minigames page walks this list for every row it draws.
-    static const std::vector<PowerType> portals = [] {
-        std::vector<PowerType> types;
-        for (const PortalRow& row : kPortals)
-            types.push_back(row.type);
-        return types;
-    }();
+    static const std::vector<PowerType> portals(std::begin(kPortals), std::end(kPortals));
     return portals;
 }
 
@@ -89,7 +84,7 @@ bool Progress::unlocked(PowerType type) const {
 
 int Progress::unlockedCount() const {
     int count = 0;
-    for (const PortalRow& row : kPortals)
+    for (const PortalRow& row : kPortalRows)
         if (unlockedBits & bitOf(row))
             ++count;
     return count;
@@ -109,7 +104,7 @@ void Progress::load() {
     const auto readLine = [&](const std::string& line) {
         if (line.empty() || line[0] == '#')
             return;
-        for (const PortalRow& row : kPortals)
+        for (const PortalRow& row : kPortalRows)
             if (matchesShortId(row.type, line))
                 unlockedBits |= bitOf(row);
     };
@@ -125,7 +120,7 @@ void Progress::save() const {
     DataFile::makeFolders(path);
     std::string bytes = kHeader;
     bytes += '\n';
-    for (const PortalRow& row : kPortals) {
+    for (const PortalRow& row : kPortalRows) {
         if (unlockedBits & bitOf(row)) {
             bytes += row.id;
             bytes += '\n';

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actors/PowerUp.h"
+#include "actors/PowerType.h"
 
 #include <cstdint>
 #include <string>

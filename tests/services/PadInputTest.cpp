@@ -484,6 +484,59 @@ TEST_F(PadTest, EdgeQueriesReadTheDevicesLiveAgainstThePreviousSample) {
     EXPECT_FALSE(Pad::pressedPrimary());
 }
 
+TEST_F(PadTest, KeyHeldReadsAnyKeyThroughTheSeam) {
+    EXPECT_FALSE(Pad::keyHeld(sf::Keyboard::LControl));
+    setKey(sf::Keyboard::LControl, true);
+    EXPECT_TRUE(Pad::keyHeld(sf::Keyboard::LControl));
+    EXPECT_FALSE(Pad::keyHeld(sf::Keyboard::RControl));
+    EXPECT_FALSE(Pad::keyHeld(sf::Keyboard::Unknown));
+    EXPECT_FALSE(Pad::keyHeld(sf::Keyboard::KeyCount));
+}
+
+// The press that leaves one screen is spent, whether it is spent before this
+// frame's update (an Enter event) or after it (a polled pad A); a press made
+// after release counts again.
+TEST_F(PadTest, ConsumedPressesStaySpentUntilReleased) {
+    PadDeviceState::Joystick& pad = plugPad(0);
+    Pad::update();
+
+    // Before the update: Enter arrives as an event, then the frame samples it.
+    setKey(sf::Keyboard::Enter, true);
+    Pad::consumePresses();
+    Pad::update();
+    EXPECT_FALSE(Pad::pressedPrimary());
+    Pad::update();
+    EXPECT_FALSE(Pad::pressedPrimary());
+    setKey(sf::Keyboard::Enter, false);
+    Pad::update();
+    setKey(sf::Keyboard::Enter, true);
+    Pad::update();
+    EXPECT_TRUE(Pad::pressedPrimary());
+    setKey(sf::Keyboard::Enter, false);
+    Pad::update();
+
+    // After the update: pad A was sampled as a new press in this frame.
+    pad.buttons[0] = true;
+    Pad::update();
+    ASSERT_TRUE(Pad::pressedConfirm());
+    ASSERT_TRUE(Pad::pressedPrimary());
+    Pad::consumePresses();
+    EXPECT_FALSE(Pad::pressedConfirm());
+    EXPECT_FALSE(Pad::pressedPrimary());
+    Pad::update();
+    EXPECT_FALSE(Pad::pressedConfirm());
+
+    // Inputs that were not held when the presses were spent are not touched.
+    pad.axis[Axis::Y] = 100.f;
+    Pad::update();
+    EXPECT_TRUE(Pad::pressedDown());
+    pad.buttons[0] = false;
+    Pad::update();
+    pad.buttons[0] = true;
+    Pad::update();
+    EXPECT_TRUE(Pad::pressedConfirm());
+}
+
 TEST_F(PadTest, HintsFollowTheChosenPad) {
     plugPad(1);
     Pad::update();

@@ -6,6 +6,8 @@
 
 // The vector helpers the actors share; SFML 2.5 has none of its own.
 
+constexpr float kPi = 3.14159265358979f;
+
 // Euclidean length.
 inline float vectorLength(sf::Vector2f v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
@@ -14,5 +16,17 @@ inline float vectorLength(sf::Vector2f v) {
 // Direction of v in degrees, as SFML's setRotation takes it: 0 along +x,
 // 90 along +y (down the screen).
 inline float headingDegrees(sf::Vector2f v) {
-    return std::atan2(v.y, v.x) * 180.f / 3.14159265358979f;
+    return std::atan2(v.y, v.x) * 180.f / kPi;
+}
+
+// Degrees to radians.
+inline float radiansOf(float degrees) {
+    return degrees * kPi / 180.f;
+}
+
+// The unit vector (cos, sin) of a direction in degrees on the y-down field:
+// 0 points right, 90 down.
+inline sf::Vector2f unitAtDegrees(float degrees) {
+    const float r = radiansOf(degrees);
+    return {std::cos(r), std::sin(r)};
 }

@@ -37,3 +37,12 @@ template <class Fn> int drawsUsed(unsigned seed, Fn fn, int limit = 8000) {
 inline float unitOf(int r) {
     return static_cast<float>(r % 1000) / 1000.f;
 }
+
+// The first seed from 1 on whose first n rand() values satisfy `pick`
+// (a predicate on the sequence), for tests that need a roll to come out a
+// certain way.
+template <class Pick> unsigned seedWhere(Pick pick, int n = 12) {
+    for (unsigned seed = 1;; ++seed)
+        if (pick(randSequence(seed, n)))
+            return seed;
+}

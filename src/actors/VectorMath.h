@@ -30,3 +30,11 @@ inline sf::Vector2f unitAtDegrees(float degrees) {
     const float r = radiansOf(degrees);
     return {std::cos(r), std::sin(r)};
 }
+
+// v scaled to length 1; a vector shorter than 0.0001 gives the zero vector.
+inline sf::Vector2f normalizedOrZero(sf::Vector2f v) {
+    const float length = vectorLength(v);
+    if (length < 0.0001f)
+        return {0.f, 0.f};
+    return v / length;
+}

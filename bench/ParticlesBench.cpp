@@ -1,8 +1,10 @@
 // One frame of 2,000 live particles: the update, the drawing into the
-// 640x360 playfield texture, and both together. Drawing needs an X display
+// 640x360 playfield texture (batched, and one shape per particle as it was
+// drawn before), and update and drawing together. Drawing needs an X display
 // (run the benchmarks under xvfb-run). glFinish makes the timing include the
 // rasteriser's work, not only the queuing of draw calls.
 #include "actors/Particles.h"
+#include "support/ParticleShapes.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/OpenGL.hpp>
@@ -60,6 +62,15 @@ void drawFrame(const ParticleSystem& s) {
     glFinish();
 }
 
+// The same frame drawn one SFML shape per particle, as before the batching.
+void drawFrameOneShapeEach(const ParticleSystem& s) {
+    sf::RenderTexture& target = playfield();
+    target.clear(sf::Color::Black);
+    drawParticlesOneShapeEach(s, target, 0.f);
+    target.display();
+    glFinish();
+}
+
 } // namespace
 
 // Copying the 2,000 particles back in, as the other two do every iteration.
@@ -92,6 +103,16 @@ static void BM_Particles2000Draw(benchmark::State& state) {
     state.counters["live"] = static_cast<double>(s.particles.size());
 }
 BENCHMARK(BM_Particles2000Draw)->Unit(benchmark::kMillisecond);
+
+static void BM_Particles2000DrawOneShapeEach(benchmark::State& state) {
+    ParticleSystem s;
+    s.particles = livingParticles();
+    s.update(kFrame);
+    for (auto _ : state)
+        drawFrameOneShapeEach(s);
+    state.counters["live"] = static_cast<double>(s.particles.size());
+}
+BENCHMARK(BM_Particles2000DrawOneShapeEach)->Unit(benchmark::kMillisecond);
 
 static void BM_Particles2000Frame(benchmark::State& state) {
     ParticleSystem s;

@@ -2,8 +2,8 @@
 
 #include "actors/VectorMath.h"
 
-#include <SFML/Graphics/ConvexShape.hpp>
-#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Transform.hpp>
+#include <SFML/Graphics/Vertex.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +81,46 @@ void rockChunk(ParticleSystem& s, sf::Vector2f pos) {
     s.emit(pos, {vx, vy}, sf::Color(90, 85, 78), life, size, 120.f, false);
 }
 
+// The triangles of the last draw, kept between frames so that drawing does
+// not allocate every frame (every draw runs on the main thread).
+std::vector<sf::Vertex> batch_;
+
+// The transform sf::Transformable builds from a position, a rotation in
+// degrees (normalised to 0..360 as setRotation stores it) and an origin, at
+// scale 1, written out the same way so that the batched vertices land where
+// the shapes' vertices would.
+sf::Transform placement(sf::Vector2f position, float rotationDeg, sf::Vector2f origin) {
+    float rotation = std::fmod(rotationDeg, 360.f);
+    if (rotation < 0.f)
+        rotation += 360.f;
+    const float angle = -rotation * 3.141592654f / 180.f;
+    const float cosine = static_cast<float>(std::cos(angle));
+    const float sine = static_cast<float>(std::sin(angle));
+    const float tx = -origin.x * cosine - origin.y * sine + position.x;
+    const float ty = origin.x * sine - origin.y * cosine + position.y;
+    return sf::Transform(cosine, sine, tx, -sine, cosine, ty, 0.f, 0.f, 1.f);
+}
+
+// Appends the shape of these corners (a triangle or a quad), placed as an
+// SFML shape would place them, as whole triangles in one colour. A quad is
+// split along one diagonal: the pixels of its outline are the same however
+// its inside is cut up.
+void appendShape(std::vector<sf::Vertex>& out, const sf::Vector2f* points, int count, sf::Vector2f position,
+                 float rotationDeg, sf::Vector2f origin, sf::Color color) {
+    const sf::Transform t = placement(position, rotationDeg, origin);
+    const sf::Vector2f a = t.transformPoint(points[0]);
+    const sf::Vector2f b = t.transformPoint(points[1]);
+    const sf::Vector2f c = t.transformPoint(points[2]);
+    out.emplace_back(a, color);
+    out.emplace_back(b, color);
+    out.emplace_back(c, color);
+    if (count == 4) {
+        out.emplace_back(a, color);
+        out.emplace_back(c, color);
+        out.emplace_back(t.transformPoint(points[3]), color);
+    }
+}
+
 } // namespace
 
 void ParticleSystem::clear() {
@@ -107,8 +147,13 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::draw(sf::RenderTarget& target, float xOffset) const {
-    sf::RectangleShape rect;
-    sf::ConvexShape tri(3);
+    // One vertex array for the whole system: each particle's shape becomes
+    // the triangles its SFML shape would have drawn, placed on the CPU with
+    // the same transform, so that the picture stays the same while the GPU
+    // gets one draw call instead of one per particle.
+    std::vector<sf::Vertex>& vertices = batch_;
+    vertices.clear();
+    vertices.reserve(particles.size() * 6);
     for (const Particle& p : particles) {
         const sf::Vector2f at(p.pos.x - xOffset, p.pos.y);
         if (p.streak) {
@@ -116,39 +161,24 @@ void ParticleSystem::draw(sf::RenderTarget& target, float xOffset) const {
             const float len = std::min(2.f + 0.04f * vectorLength(p.vel), 8.f);
             const float heading = headingDegrees(p.vel);
             if (p.triangle) {
-                tri.setPoint(0, {len, 0.f});
-                tri.setPoint(1, {0.f, -0.45f * p.size});
-                tri.setPoint(2, {0.f, 0.45f * p.size});
-                tri.setPosition(at);
-                tri.setRotation(heading);
-                tri.setFillColor(p.color);
-                target.draw(tri);
+                const sf::Vector2f points[3] = {{len, 0.f}, {0.f, -0.45f * p.size}, {0.f, 0.45f * p.size}};
+                appendShape(vertices, points, 3, at, heading, {0.f, 0.f}, p.color);
             } else {
                 const float thick = 0.6f * p.size;
-                rect.setSize({len, thick});
-                rect.setOrigin(0.f, thick / 2.f);
-                rect.setPosition(at);
-                rect.setRotation(heading);
-                rect.setFillColor(p.color);
-                target.draw(rect);
+                const sf::Vector2f points[4] = {{0.f, 0.f}, {len, 0.f}, {len, thick}, {0.f, thick}};
+                appendShape(vertices, points, 4, at, heading, {0.f, thick / 2.f}, p.color);
             }
         } else if (p.triangle) {
-            tri.setPoint(0, {0.f, -p.size});
-            tri.setPoint(1, {-0.9f * p.size, 0.7f * p.size});
-            tri.setPoint(2, {0.9f * p.size, 0.7f * p.size});
-            tri.setPosition(at);
-            tri.setRotation(p.rotation);
-            tri.setFillColor(p.color);
-            target.draw(tri);
+            const sf::Vector2f points[3] = {
+                {0.f, -p.size}, {-0.9f * p.size, 0.7f * p.size}, {0.9f * p.size, 0.7f * p.size}};
+            appendShape(vertices, points, 3, at, p.rotation, {0.f, 0.f}, p.color);
         } else {
-            rect.setSize({p.size, p.size});
-            rect.setOrigin(p.size / 2.f, p.size / 2.f);
-            rect.setPosition(at);
-            rect.setRotation(p.rotation);
-            rect.setFillColor(p.color);
-            target.draw(rect);
+            const sf::Vector2f points[4] = {{0.f, 0.f}, {p.size, 0.f}, {p.size, p.size}, {0.f, p.size}};
+            appendShape(vertices, points, 4, at, p.rotation, {p.size / 2.f, p.size / 2.f}, p.color);
         }
     }
+    if (!vertices.empty())
+        target.draw(vertices.data(), vertices.size(), sf::Triangles);
 }
 
 void ParticleSystem::emit(sf::Vector2f pos, sf::Vector2f vel, sf::Color color, float life, float size,

@@ -3,6 +3,7 @@
 #include "actors/Bullet.h"
 #include "actors/Particles.h"
 #include "actors/PowerUp.h"
+#include "support/ParticleShapes.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -274,4 +275,65 @@ TEST_F(ActorsDraw, FadedParticleAndEffects) {
             lit += smash.getPixel(x, y) != kBlack ? 1 : 0;
     EXPECT_GT(lit, 20);
     EXPECT_EQ(smash.getPixel(20, 20), kBlack);
+}
+
+// The batched drawing puts the pixels on the screen that one SFML shape per
+// particle did: thousands of particles of every effect and every shape,
+// partly transparent and overlapping, with and without a camera offset, on a
+// cleared and on a coloured background. The shapes' corners are placed with
+// SFML's own transform arithmetic; the one difference left is that the shape
+// drawing multiplies by the transform on the GPU, which rounds a corner that
+// lies on a pixel centre now and then to the other side. So a pixel may only
+// differ where an edge of the reference passes (a neighbour has another
+// colour), and only rarely.
+TEST_F(ActorsDraw, BatchedParticlesMatchOneShapeEach) {
+    struct Case {
+        unsigned seed;
+        float xOffset;
+        sf::Color background;
+    };
+    const Case cases[] = {{1, 0.f, kBlack},    {2, 0.f, sf::Color(4, 5, 10)},
+                          {3, 37.25f, kBlack}, {4, -120.5f, sf::Color(40, 90, 160)},
+                          {5, 0.f, kBlack},    {6, 3.f, kBlack}};
+    int differ = 0, lit = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        std::srand(c.seed);
+        ParticleSystem s;
+        for (int round = 0; round < 10; ++round) {
+            const sf::Vector2f at(static_cast<float>(std::rand() % 640),
+                                  static_cast<float>(std::rand() % 360));
+            s.megaBoom(at);
+            s.rockSmash(at + sf::Vector2f(20.f, 0.f));
+            s.alienPop(at - sf::Vector2f(0.f, 15.f));
+            s.thruster(at, {0.6f, -0.8f});
+            s.confetti(at, 20);
+            s.update(0.013f * static_cast<float>(round % 4));
+        }
+        ASSERT_GT(s.particles.size(), 3000u);
+        const auto paint = [&](sf::RenderTarget& t, bool batched) {
+            t.clear(c.background);
+            if (batched)
+                s.draw(t, c.xOffset);
+            else
+                drawParticlesOneShapeEach(s, t, c.xOffset);
+        };
+        const sf::Image want = render([&](sf::RenderTarget& t) { paint(t, false); });
+        const sf::Image got = render([&](sf::RenderTarget& t) { paint(t, true); });
+        for (unsigned y = 1; y + 1 < 360; ++y)
+            for (unsigned x = 1; x + 1 < 640; ++x) {
+                const sf::Color w = want.getPixel(x, y);
+                lit += w != c.background ? 1 : 0;
+                if (got.getPixel(x, y) == w)
+                    continue;
+                ++differ;
+                bool edge = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        edge = edge || want.getPixel(x + dx, y + dy) != w;
+                EXPECT_TRUE(edge) << "pixel " << x << "," << y << " differs inside a shape";
+            }
+    }
+    EXPECT_GT(lit, 60000);
+    EXPECT_LE(differ * 10000, lit) << differ << " of " << lit << " lit pixels differ";
 }

@@ -6,6 +6,8 @@
 #include "actors/Particles.h"
 #include "support/ParticleShapes.h"
 
+#include "BenchPlayfield.h"
+
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/OpenGL.hpp>
 #include <benchmark/benchmark.h>
@@ -44,18 +46,8 @@ const std::vector<Particle>& livingParticles() {
     return particles;
 }
 
-sf::RenderTexture& playfield() {
-    static std::unique_ptr<sf::RenderTexture> texture = [] {
-        auto t = std::make_unique<sf::RenderTexture>();
-        if (!t->create(640, 360))
-            std::abort();
-        return t;
-    }();
-    return *texture;
-}
-
 void drawFrame(const ParticleSystem& s) {
-    sf::RenderTexture& target = playfield();
+    sf::RenderTexture& target = benchPlayfield();
     target.clear(sf::Color::Black);
     s.draw(target, 0.f);
     target.display();
@@ -64,7 +56,7 @@ void drawFrame(const ParticleSystem& s) {
 
 // The same frame drawn one SFML shape per particle, as before the batching.
 void drawFrameOneShapeEach(const ParticleSystem& s) {
-    sf::RenderTexture& target = playfield();
+    sf::RenderTexture& target = benchPlayfield();
     target.clear(sf::Color::Black);
     drawParticlesOneShapeEach(s, target, 0.f);
     target.display();

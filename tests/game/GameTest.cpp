@@ -2,6 +2,7 @@
 
 #include "services/PadInput.h"
 #include "services/VectorFont.h"
+#include "support/PadRig.h"
 #include "support/TempHome.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -48,18 +49,7 @@ protected:
     // One frame: the events, then the update.
     void frame(const std::vector<sf::Event>& events = {}) { runFrame(game(), events); }
     void pressKey(sf::Keyboard::Key key) { tapKey(game(), pad, key); }
-    void plugPad() {
-        PadDeviceState::Joystick& js = pad.joysticks[0];
-        js.connected = true;
-        js.vendorId = 0x045E;
-        js.buttonCount = 11;
-        js.hasAxis[sf::Joystick::X] = true;
-        js.hasAxis[sf::Joystick::Y] = true;
-        js.hasAxis[sf::Joystick::Z] = true;
-        js.hasAxis[sf::Joystick::R] = true;
-        js.axis[sf::Joystick::Z] = -100.f;
-        js.axis[sf::Joystick::R] = -100.f;
-    }
+    void plugPad() { plugXboxPad(pad); }
     // A press of pad button A seen by the polled confirm, with its event.
     void pressPadA() {
         pad.joysticks[0].buttons[0] = true;

@@ -1,0 +1,94 @@
+// The minigames, each at its heaviest moment: one update, and one draw into
+// the 640x360 playfield texture. Drawing needs an X display (run under
+// xvfb-run); glFinish makes the draw timing include the rasteriser's work.
+//
+// A minigame joins with a HeaviestMoment and three BENCHMARK_TEMPLATE lines.
+// An update changes the object, so every iteration first copies the heavy
+// state back in; the Restore benchmark measures that copy alone.
+#include "minigames/QbertMode.h"
+
+#include "BenchPlayfield.h"
+
+#include "services/PadInput.h"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/OpenGL.hpp>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const float kFrame = 1.f / 60.f;
+
+// build(m, pad): puts m into its heaviest moment, with the input held in pad.
+template <class M> struct HeaviestMoment;
+
+// Pyramid Hop: 40 enemies over the lower rows, every one stepping this
+// frame, the spray held (its reach test runs for each of them; none is in
+// reach yet), and a kaboom's particles still flying. The player is shielded,
+// so no new kaboom starts in the measured frame.
+template <> struct HeaviestMoment<QbertMode> {
+    static void build(QbertMode& m, PadDeviceState& pad) {
+        std::srand(1);
+        m.begin(3);
+        m.invulnerableTimer = 0.5f;
+        for (int i = 0; i < 40; ++i) {
+            const int r = 3 + i % 4;
+            const int c = (i / 4) % (r + 1);
+            m.enemies.push_back({r, c, 0.001f, true});
+        }
+        m.particles.playerKaboom(m.tilePos(0, 0));
+        pad.keys[sf::Keyboard::Space] = true;
+    }
+};
+
+// The heavy state, built once per minigame with its input held.
+template <class M> struct Scene {
+    PadDeviceState pad;
+    M heavy;
+    Scene() {
+        Pad::setDeviceState(&pad);
+        Pad::resetForTest();
+        HeaviestMoment<M>::build(heavy, pad);
+    }
+    ~Scene() { Pad::setDeviceState(nullptr); }
+};
+
+} // namespace
+
+template <class M> static void BM_MinigameRestore(benchmark::State& state) {
+    Scene<M> scene;
+    M m;
+    for (auto _ : state) {
+        m = scene.heavy;
+        benchmark::DoNotOptimize(&m);
+    }
+}
+
+template <class M> static void BM_MinigameUpdate(benchmark::State& state) {
+    Scene<M> scene;
+    M m;
+    for (auto _ : state) {
+        m = scene.heavy;
+        m.update(kFrame, nullptr);
+        benchmark::DoNotOptimize(&m);
+    }
+}
+
+template <class M> static void BM_MinigameDraw(benchmark::State& state) {
+    Scene<M> scene;
+    M m = scene.heavy;
+    m.update(kFrame, nullptr);
+    sf::RenderTexture& target = benchPlayfield();
+    for (auto _ : state) {
+        m.draw(target);
+        target.display();
+        glFinish();
+    }
+}
+
+BENCHMARK_TEMPLATE(BM_MinigameRestore, QbertMode)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_MinigameUpdate, QbertMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK_TEMPLATE(BM_MinigameDraw, QbertMode)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,337 @@
+// The rules every minigame shares (MinigameFrame.h), run over each class.
+//
+// A minigame joins by adding its class to MinigameTypes and a ContractKit
+// beside the others: the one thing the shared rules cannot do alone is bring a
+// run to its win celebration.
+#include "minigames/MinigameFrame.h"
+#include "minigames/QbertMode.h"
+
+#include "services/PadInput.h"
+#include "services/SoundFx.h"
+#include "support/RenderImage.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <type_traits>
+
+namespace {
+
+// celebrate(m): a running run (just begun) is brought to its win
+// celebration: the goal is reached, `finished` is not set yet, and further
+// updates end the run won.
+template <class M> struct ContractKit;
+
+template <> struct ContractKit<QbertMode> {
+    static void celebrate(QbertMode& m) {
+        m.flipped.assign(28, 1);
+        m.flipped[static_cast<std::size_t>(m.index(1, 0))] = 0;
+        m.row = 0;
+        m.col = 0;
+        m.hopCooldown = 0.f;
+        m.tryHop(1, 0, nullptr);
+    }
+};
+
+using MinigameTypes = ::testing::Types<QbertMode>;
+
+const float kFrame = 1.f / 60.f;
+const sf::Color kMagenta(255, 0, 255);
+
+struct Outcome {
+    bool active = false;
+    bool finished = false;
+    bool won = false;
+    int lives = 0;
+    int score = 0;
+    bool operator==(const Outcome& o) const {
+        return active == o.active && finished == o.finished && won == o.won && lives == o.lives &&
+               score == o.score;
+    }
+};
+
+template <class M> Outcome outcomeOf(const M& m) {
+    return {m.active, m.finished, m.won, m.lives, m.score};
+}
+
+::std::ostream& operator<<(::std::ostream& os, const Outcome& o) {
+    return os << "{active " << o.active << ", finished " << o.finished << ", won " << o.won << ", lives "
+              << o.lives << ", score " << o.score << "}";
+}
+
+sf::Event keyPressed(sf::Keyboard::Key code) {
+    sf::Event event;
+    event.type = sf::Event::KeyPressed;
+    event.key = {code, false, false, false, false};
+    return event;
+}
+
+sf::Event buttonPressed(unsigned button, unsigned joystick = 0) {
+    sf::Event event;
+    event.type = sf::Event::JoystickButtonPressed;
+    event.joystickButton = {joystick, button};
+    return event;
+}
+
+sf::Event stickMoved(sf::Joystick::Axis axis, float position) {
+    sf::Event event;
+    event.type = sf::Event::JoystickMoved;
+    event.joystickMove = {0, axis, position};
+    return event;
+}
+
+int magentaPixels(const sf::Image& image) {
+    int n = 0;
+    for (unsigned y = 0; y < image.getSize().y; ++y)
+        for (unsigned x = 0; x < image.getSize().x; ++x)
+            n += image.getPixel(x, y) == kMagenta ? 1 : 0;
+    return n;
+}
+
+bool samePixels(const sf::Image& a, const sf::Image& b) {
+    return a.getSize() == b.getSize() &&
+           std::memcmp(a.getPixelsPtr(), b.getPixelsPtr(), 4u * a.getSize().x * a.getSize().y) == 0;
+}
+
+const sf::Keyboard::Key kPlayKeys[] = {
+    sf::Keyboard::Left,  sf::Keyboard::Right, sf::Keyboard::Up,     sf::Keyboard::Down,
+    sf::Keyboard::A,     sf::Keyboard::D,     sf::Keyboard::W,      sf::Keyboard::S,
+    sf::Keyboard::Space, sf::Keyboard::Enter, sf::Keyboard::LShift, sf::Keyboard::X,
+};
+
+template <class M> class MinigameContractTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Pad::setDeviceState(&pad);
+        Pad::resetForTest();
+    }
+    void TearDown() override {
+        Pad::setDeviceState(nullptr);
+        Pad::resetForTest();
+    }
+
+    // The 640x360 playfield cleared to magenta, with one draw of m on it.
+    static sf::Image picture(const M& m) {
+        return renderImage(
+            640, 360, [&](sf::RenderTarget& t) { m.draw(t); }, kMagenta);
+    }
+
+    // Frames of the running game with no input until it is over (a won
+    // celebration runs out), at most 60 s.
+    static void runOut(M& m) {
+        for (int f = 0; f < 1200 && !m.finished; ++f)
+            m.update(0.05f, nullptr);
+    }
+
+    // Brings a fresh object to the over state: won through its celebration,
+    // or given up with a cancel.
+    static std::unique_ptr<M> overRun(bool won) {
+        auto m = std::make_unique<M>();
+        m->begin(3);
+        m->update(kFrame, nullptr);
+        if (won) {
+            ContractKit<M>::celebrate(*m);
+            runOut(*m);
+        } else {
+            m->handleEvent(keyPressed(sf::Keyboard::Escape));
+        }
+        return m;
+    }
+
+    // Everything the player could do for a frame: every play key held and
+    // pressed, the pad's buttons and stick.
+    void everyInput(M& m) {
+        for (const sf::Keyboard::Key k : kPlayKeys) {
+            pad.keys[k] = true;
+            m.handleEvent(keyPressed(k));
+        }
+        for (const unsigned b : {0u, 2u, 3u, 4u, 5u})
+            m.handleEvent(buttonPressed(b));
+        m.handleEvent(stickMoved(sf::Joystick::X, 100.f));
+        m.handleEvent(stickMoved(sf::Joystick::Y, -100.f));
+    }
+
+    PadDeviceState pad;
+};
+
+TYPED_TEST_SUITE(MinigameContractTest, MinigameTypes);
+
+} // namespace
+
+TYPED_TEST(MinigameContractTest, ResultFieldsLeadTheClassAndStartParked) {
+    static_assert(std::is_same<decltype(TypeParam::active), bool>::value, "active is a bool");
+    static_assert(std::is_same<decltype(TypeParam::finished), bool>::value, "finished is a bool");
+    static_assert(std::is_same<decltype(TypeParam::won), bool>::value, "won is a bool");
+    static_assert(std::is_same<decltype(TypeParam::lives), int>::value, "lives is an int");
+    static_assert(std::is_same<decltype(TypeParam::score), int>::value, "score is an int");
+    static_assert(std::is_default_constructible<TypeParam>::value, "built without arguments");
+
+    auto m = std::make_unique<TypeParam>();
+    const char* base = reinterpret_cast<const char*>(m.get());
+    EXPECT_EQ(reinterpret_cast<const char*>(&m->active), base);
+    EXPECT_EQ(reinterpret_cast<const char*>(&m->finished), base + 1);
+    EXPECT_EQ(reinterpret_cast<const char*>(&m->won), base + 2);
+    EXPECT_EQ(&m->score, &m->lives + 1); // score directly after lives
+    EXPECT_EQ(outcomeOf(*m), (Outcome{false, false, false, 3, 0}));
+}
+
+TYPED_TEST(MinigameContractTest, BeginStartsAFreshRunWithAtLeastOneLife) {
+    struct Case {
+        int given;
+        int lives;
+    };
+    const Case cases[] = {{-2, 1}, {0, 1}, {1, 1}, {5, 5}};
+    for (const Case& c : cases) {
+        auto fresh = std::make_unique<TypeParam>();
+        fresh->begin(c.given);
+        EXPECT_EQ(outcomeOf(*fresh), (Outcome{true, false, false, c.lives, 0})) << c.given;
+
+        // Over a run that was won: everything starts over.
+        auto again = this->overRun(true);
+        ASSERT_TRUE(again->won);
+        again->begin(c.given);
+        EXPECT_EQ(outcomeOf(*again), (Outcome{true, false, false, c.lives, 0})) << c.given;
+    }
+}
+
+TYPED_TEST(MinigameContractTest, CancelEndsTheRunNotWonInEveryPhase) {
+    const sf::Event cancels[] = {keyPressed(sf::Keyboard::Escape), buttonPressed(1), buttonPressed(6),
+                                 buttonPressed(7), buttonPressed(7, 3)};
+    for (const sf::Event& cancel : cancels) {
+        // parked: nothing
+        auto parked = std::make_unique<TypeParam>();
+        parked->handleEvent(cancel);
+        EXPECT_EQ(outcomeOf(*parked), (Outcome{false, false, false, 3, 0}));
+
+        // running: over at once, lives and points as they were
+        auto running = std::make_unique<TypeParam>();
+        running->begin(4);
+        running->update(kFrame, nullptr);
+        Outcome expected = outcomeOf(*running);
+        running->handleEvent(cancel);
+        expected.finished = true;
+        EXPECT_EQ(outcomeOf(*running), expected);
+
+        // celebrating: over, not won, and the bonus never comes
+        auto celebrating = std::make_unique<TypeParam>();
+        celebrating->begin(3);
+        ContractKit<TypeParam>::celebrate(*celebrating);
+        ASSERT_FALSE(celebrating->finished);
+        expected = outcomeOf(*celebrating);
+        celebrating->handleEvent(cancel);
+        expected.finished = true;
+        EXPECT_EQ(outcomeOf(*celebrating), expected);
+        this->runOut(*celebrating);
+        EXPECT_EQ(outcomeOf(*celebrating), expected);
+
+        // over, won: the outcome stays
+        auto over = this->overRun(true);
+        ASSERT_TRUE(over->finished && over->won);
+        expected = outcomeOf(*over);
+        over->handleEvent(cancel);
+        EXPECT_EQ(outcomeOf(*over), expected);
+    }
+
+    // Confirm is no cancel.
+    for (const sf::Event& confirm : {keyPressed(sf::Keyboard::Enter), buttonPressed(0)}) {
+        auto m = std::make_unique<TypeParam>();
+        m->begin(3);
+        m->handleEvent(confirm);
+        EXPECT_FALSE(m->finished);
+    }
+}
+
+TYPED_TEST(MinigameContractTest, OverTheRunIgnoresUpdatesAndEveryEvent) {
+    for (const bool won : {false, true}) {
+        auto m = this->overRun(won);
+        ASSERT_TRUE(m->finished);
+        ASSERT_EQ(m->won, won);
+        const Outcome before = outcomeOf(*m);
+        const sf::Image picture = this->picture(*m);
+        for (int f = 0; f < 40; ++f) {
+            this->everyInput(*m);
+            m->update(0.05f, nullptr);
+        }
+        EXPECT_EQ(outcomeOf(*m), before) << won;
+        EXPECT_TRUE(samePixels(this->picture(*m), picture)) << "the last state still shows, " << won;
+    }
+}
+
+TYPED_TEST(MinigameContractTest, DismissParksAndKeepsTheOutcome) {
+    for (const bool won : {false, true}) {
+        auto m = this->overRun(won);
+        const Outcome over = outcomeOf(*m);
+        m->dismiss();
+        EXPECT_EQ(outcomeOf(*m), (Outcome{false, false, over.won, over.lives, over.score}));
+        // Parked again: events and updates do nothing, and nothing is drawn.
+        this->everyInput(*m);
+        m->update(0.05f, nullptr);
+        EXPECT_EQ(outcomeOf(*m), (Outcome{false, false, over.won, over.lives, over.score}));
+        EXPECT_EQ(magentaPixels(this->picture(*m)), 640 * 360);
+    }
+}
+
+TYPED_TEST(MinigameContractTest, DrawCoversTheWholeFieldUnlessParked) {
+    auto m = std::make_unique<TypeParam>();
+    EXPECT_EQ(magentaPixels(this->picture(*m)), 640 * 360) << "parked";
+    m->begin(3);
+    EXPECT_EQ(magentaPixels(this->picture(*m)), 0) << "begun";
+    for (int f = 0; f < 90; ++f) {
+        this->pad.keys[sf::Keyboard::Right] = (f / 20) % 2 == 0;
+        this->pad.keys[sf::Keyboard::Down] = (f / 30) % 2 == 0;
+        this->pad.keys[sf::Keyboard::Space] = f % 7 == 0;
+        m->update(kFrame, nullptr);
+    }
+    EXPECT_EQ(magentaPixels(this->picture(*m)), 0) << "running";
+    auto over = this->overRun(true);
+    EXPECT_EQ(magentaPixels(this->picture(*over)), 0) << "over";
+}
+
+TYPED_TEST(MinigameContractTest, NullSoundBankGivesTheSameRun) {
+    static SoundFx bank; // built before the seed: its noise draws rand()
+    const unsigned seed = 4242;
+    const int frames = 1500;
+    std::vector<Outcome> withSound;
+    sf::Image lastWithSound;
+    for (SoundFx* sfx : {&bank, static_cast<SoundFx*>(nullptr)}) {
+        this->pad.keys.fill(false);
+        this->pad.joysticks[0] = {};
+        std::minstd_rand script(7); // the input, apart from the game's own rand()
+        std::srand(seed);
+        auto m = std::make_unique<TypeParam>();
+        m->begin(3);
+        for (int f = 0; f < frames; ++f) {
+            if (script() % 6 == 0) {
+                const sf::Keyboard::Key k = kPlayKeys[script() % 12];
+                this->pad.keys[k] = !this->pad.keys[k];
+                if (this->pad.keys[k])
+                    m->handleEvent(keyPressed(k));
+            }
+            if (script() % 40 == 0) {
+                const unsigned buttons[] = {0u, 2u, 3u, 4u, 5u};
+                m->handleEvent(buttonPressed(buttons[script() % 5]));
+            }
+            if (m->finished)
+                m->begin(3);
+            m->update(kFrame, sfx);
+            const Outcome now = outcomeOf(*m);
+            ASSERT_TRUE(now.active);
+            ASSERT_GE(now.lives, 0);
+            if (sfx) {
+                withSound.push_back(now);
+            } else {
+                ASSERT_EQ(now, withSound[static_cast<std::size_t>(f)]) << "frame " << f;
+            }
+        }
+        const sf::Image last = this->picture(*m);
+        if (sfx) {
+            lastWithSound = last;
+        } else {
+            EXPECT_TRUE(samePixels(last, lastWithSound));
+        }
+    }
+}

@@ -93,30 +93,10 @@ void Game::handleMenuEvent(const sf::Event& event) {
         }
         break;
     case MenuPage::Scoreboard:
-        if (isEnterKey(event)) {
-            confirmScoresMenu();
-        } else if (Pad::isCancelEvent(event)) {
-            if (scoresTableOpen != 0) {
-                scoresTableOpen = 0;
-            } else {
-                leaveScores();
-            }
-        }
+        handleScoresEvent(event);
         break;
     case MenuPage::NameEntry:
-        if (event.type == sf::Event::TextEntered) {
-            if (!awaitingSubmit) {
-                editNameInput(event.text.unicode);
-            }
-        } else if (isEnterKey(event)) {
-            // The pad's A confirms through the polled edge in update, so one
-            // press acts once.
-            nameEntryConfirm();
-        } else if (Pad::isCancelEvent(event)) {
-            awaitingSubmit = false;
-            screen = Screen::GameOver;
-            gameOverCursor = 0;
-        }
+        handleNameEntryEvent(event);
         break;
     case MenuPage::Options:
         if (isEnterKey(event)) {
@@ -185,14 +165,7 @@ void Game::endRunToRootMenu() {
 void Game::update(float dt) {
     Pad::update();
     scoreboard.poll();
-    caretVisible = ((clock.getElapsedTime().asMilliseconds() / 400) & 1) == 0;
-    applySubmitResult();
-
-    if (screen == Screen::Menu && menuPage == MenuPage::NameEntry && !awaitingSubmit &&
-        !scoreboard.inFlight && submitOutcomeShown() && Pad::pressedConfirm()) {
-        screen = Screen::GameOver;
-        gameOverCursor = 0;
-    }
+    updateScorePages();
 
     if (screen == Screen::Intro) {
         music.setPlaylist(MusicPlaylist::Intro);
@@ -214,28 +187,6 @@ void Game::update(float dt) {
     music.update(dt);
     updateScreenStep(dt);
     screenBeforeEvents = screen;
-}
-
-void Game::applySubmitResult() {
-    if (!awaitingSubmit || scoreboard.inFlight) {
-        return;
-    }
-    awaitingSubmit = false;
-    const Scoreboard::SubmitJob& job = scoreboard.lastSubmit();
-    if (job.nameRejected) {
-        submitStatus = job.message.empty() ? "Server rejected that name. Please retype." : job.message;
-        nameInput.clear();
-    } else if (job.accepted) {
-        endRunToRootMenu();
-        submitStatus.clear();
-        nameInput.clear();
-    } else if (job.notRanked) {
-        submitStatus =
-            (job.message.empty() ? std::string("Not in the top 100.") : job.message) + "  Enter/Esc continue";
-    } else {
-        submitStatus =
-            (job.message.empty() ? std::string("Submit failed.") : job.message) + "  Enter/Esc continue";
-    }
 }
 
 void Game::updateGameOverInput() {
@@ -300,8 +251,11 @@ void Game::draw(sf::RenderTarget& target) const {
     case Screen::Intro:
         break;
     case Screen::Menu:
-        // The Scoreboard and NameEntry pages draw nothing of their own yet.
-        if (menuPage == MenuPage::Root || menuPage == MenuPage::Minigames || menuPage == MenuPage::Options) {
+        if (menuPage == MenuPage::Scoreboard) {
+            drawScores(target);
+        } else if (menuPage == MenuPage::NameEntry) {
+            drawSubmit(target);
+        } else {
             drawMenu(target);
         }
         particles.draw(target, 0.f);

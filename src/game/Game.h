@@ -93,14 +93,11 @@ private:
     void handleMenuEvent(const sf::Event& event);
     void handleGameOverEvent(const sf::Event& event);
     void handleArcadeEvent(const sf::Event& event);
-    void nameEntryConfirm();
-    void editNameInput(sf::Uint32 codePoint);
     void leaveRun();
     void confirmGameOver();
     void endRunToRootMenu();
 
     // frame
-    void applySubmitResult();
     void updateMenuInput();
     void updateGameOverInput();
     void selectScreenPlaylist();
@@ -132,16 +129,30 @@ private:
     void returnFromPortalMode(bool won);
 
     // score pages
+    void updateScorePages(); // frame steps 3 to 5: caret, submission result, waiting table, continue
+    void handleScoresEvent(const sf::Event& event);
+    void handleNameEntryEvent(const sf::Event& event);
+    void updateScoresInput();
+    void updateNameEntryInput();
     int scoresLimitValue() const;
+    int scoresTablePageSize() const;
     void fetchScoresTable();
+    void startWaitingScoresTable();
     void cycleScoresLimit(int step);
     void openScores(bool fromGameOver);
     void confirmScoresMenu();
+    void shutScoresTable();
     void leaveScores();
     void openSubmit();
+    void nameEntryConfirm();
+    void editNameInput(sf::Uint32 codePoint);
     void trySubmitScore();
-    bool submitOutcomeShown() const; // the NameEntry page waits for Enter/Esc to continue
+    void applySubmitResult();
     std::vector<std::string> sessionAchievements() const;
+    void drawScores(sf::RenderTarget& target) const;
+    void drawScoresBoardChoice(sf::RenderTarget& target) const;
+    void drawScoresTable(sf::RenderTarget& target) const;
+    void drawSubmit(sf::RenderTarget& target) const;
 
     // intro and starfield
     void finishIntroToMenu();
@@ -167,11 +178,17 @@ private:
     int scoresBoard = 0;      // Scoreboard page row: 0 Standard, 1 Virus, 2 Back
     int scoresLimitIndex = 0; // index into the TOP 3, 10, 100 limits
     int scoresScroll = 0;     // first row shown of a TOP 100 table
+    // The open table was asked for while another request ran; its download
+    // starts in the first frame the client is free.
+    bool scoresTableWaiting = false;
     bool scoresFromGameOver = false;
-    int gameOverCursor = 0;   // highlighted entry of the game-over screen (0 to 2)
-    std::string nameInput;    // pilot name being typed (UTF-8)
-    std::string submitStatus; // status line of the NameEntry page
-    bool awaitingSubmit = false;
+    int gameOverCursor = 0;      // highlighted entry of the game-over screen (0 to 2)
+    std::string nameInput;       // pilot name being typed (UTF-8)
+    std::string submitStatus;    // status line of the NameEntry page
+    bool awaitingSubmit = false; // a submission was started and its result is not yet handled
+    // The status line shows a result that did not enter the table: the next
+    // confirm returns to the game-over screen instead of submitting.
+    bool submitContinues = false;
     bool caretVisible = true;
     float unlockBannerTime = 0.f; // s left of the "unlocked" banner
     std::string unlockBannerText; // minigame name shown in that banner

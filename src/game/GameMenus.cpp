@@ -8,6 +8,7 @@
 #include <string>
 
 // The root, Minigames and Options pages: cursor movement, confirm and layout.
+// The Scoreboard and NameEntry pages live in GameScores.cpp.
 
 namespace {
 
@@ -42,33 +43,10 @@ void Game::updateMenuInput() {
         }
         break;
     case MenuPage::Scoreboard:
-        if (scoresTableOpen != 0) {
-            if (Pad::pressedLeft()) {
-                cycleScoresLimit(-1);
-            }
-            if (Pad::pressedRight()) {
-                cycleScoresLimit(1);
-            }
-            if (scoresLimitIndex == 2) {
-                const int count = static_cast<int>(scoreboard.entries().size());
-                if (Pad::pressedUp()) {
-                    scoresScroll = std::max(scoresScroll - 1, 0);
-                }
-                if (Pad::pressedDown()) {
-                    scoresScroll = std::min(std::max(count - 11, 0), scoresScroll + 1);
-                }
-            }
-        } else {
-            stepCursor(scoresBoard, 3);
-        }
-        if (Pad::pressedConfirm()) {
-            confirmScoresMenu();
-        }
+        updateScoresInput();
         break;
     case MenuPage::NameEntry:
-        if (Pad::pressedConfirm()) {
-            nameEntryConfirm();
-        }
+        updateNameEntryInput();
         break;
     case MenuPage::Options:
         stepCursor(menuCursor, 2);

@@ -70,6 +70,7 @@ public:
     std::string& nameInput() { return g.nameInput; }
     std::string& submitStatus() { return g.submitStatus; }
     bool& awaitingSubmit() { return g.awaitingSubmit; }
+    bool& submitContinues() { return g.submitContinues; }
     float& unlockBannerTime() { return g.unlockBannerTime; }
     std::string& unlockBannerText() { return g.unlockBannerText; }
     int& lives() { return g.lives; }
@@ -81,12 +82,13 @@ public:
     BackgroundMusic& music() { return g.music; }
     const SoundFx& sfx() const { return g.sfx; }
     float& deathTimer() { return g.deathTimer; }
-    bool caretVisible() const { return g.caretVisible; }
+    bool& caretVisible() { return g.caretVisible; }
     int elapsedMilliseconds() const { return g.clock.getElapsedTime().asMilliseconds(); }
     ParticleSystem& particles() { return g.particles; }
     Scoreboard& scoreboard() { return g.scoreboard; }
     int& scoresLimitIndex() { return g.scoresLimitIndex; }
     int& scoresScroll() { return g.scoresScroll; }
+    bool& scoresTableWaiting() { return g.scoresTableWaiting; }
 
     // Puts the game on the game-over screen as a run that ended a frame ago.
     void enterGameOver(bool virus) {

@@ -768,6 +768,7 @@ TEST_F(GameTest, ContinueOnNameEntryLandsOnSubmitScoreAndStaysThere) {
         frame({keyEvent(sf::Keyboard::Enter)});
         ASSERT_EQ(probe().menuPage(), MenuPage::NameEntry);
         probe().submitStatus() = "Not in the top 100.  Enter/Esc continue";
+        probe().submitContinues() = true;
         if (withPad) {
             pad.joysticks[0].buttons[0] = true;
             frame({buttonEvent(0)});
@@ -793,6 +794,7 @@ TEST_F(GameTest, NameEntryConfirmWaitsWhileASubmissionRuns) {
     probe().enterGameOver(false);
     frame({keyEvent(sf::Keyboard::Enter)});
     probe().submitStatus() = "Submit failed.  Enter/Esc continue";
+    probe().submitContinues() = true;
     probe().awaitingSubmit() = true;
     game().handleEvent(keyEvent(sf::Keyboard::Enter));
     EXPECT_EQ(probe().screen(), Screen::Menu);

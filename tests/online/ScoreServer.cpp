@@ -161,6 +161,11 @@ std::vector<SeenRequest> ScoreServer::requests() const {
     return seen_;
 }
 
+int ScoreServer::seenCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(seen_.size());
+}
+
 int ScoreServer::answered() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return answered_;

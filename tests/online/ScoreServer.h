@@ -69,7 +69,8 @@ public:
     bool waitForRequests(size_t n);
 
     std::vector<SeenRequest> requests() const;
-    int answered() const; // answers handed back to the server so far
+    int seenCount() const; // requests come in so far
+    int answered() const;  // answers handed back to the server so far
     const std::string& baseUrl() const { return baseUrl_; }
     int port() const { return port_; }
 

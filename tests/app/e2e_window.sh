@@ -8,22 +8,10 @@
 set -u
 bin="$(realpath "$1")"
 close_window="$(realpath "$2")"
-if [ "${KT_E2E_INNER:-}" != 1 ]; then
-  export KT_E2E_INNER=1
-  exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
-export ALSOFT_DRIVERS=null
-home=$(mktemp -d)
-export HOME="$home"
-work=$(mktemp -d)
-cd "$work" || exit 1
-trap 'rm -rf "$home" "$work"' EXIT
+# shellcheck source=e2e_common.sh
+source "$(dirname "$(realpath "$0")")/e2e_common.sh"
 cfg="$HOME/.local/share/kwazzors-tumbly/settings.cfg"
-fails=0
 pid=
-
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 start() {
   "$bin" "$@" >"$work/out.txt" 2>"$work/err.txt" &
@@ -35,7 +23,7 @@ start() {
 window_size() {
   local not="${1:-}" id geo
   for _ in $(seq 1 150); do
-    id=$(xdotool search --onlyvisible --name '^Kwazzors-tumbly$' 2>/dev/null | head -n 1)
+    id=$(game_window)
     if [ -n "$id" ]; then
       geo=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
       if [ -n "$geo" ] && [ "$geo" != "$not" ] && [ "$geo" != " " ]; then
@@ -53,7 +41,7 @@ window_size() {
 focus() {
   local id
   sleep 1
-  id=$(xdotool search --onlyvisible --name '^Kwazzors-tumbly$' 2>/dev/null | head -n 1)
+  id=$(game_window)
   [ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null
   sleep 0.3
 }
@@ -65,23 +53,6 @@ press() {
   sleep 0.15
   xdotool keyup "$1"
   sleep 0.15
-}
-
-# Waits for the game to exit; sets code to its exit code (or "timeout"). Runs
-# in this shell, not in a command substitution, so that wait sees the game as
-# its own child even when it has already ended.
-wait_exit() {
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      code=$?
-      return
-    fi
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  code=timeout
 }
 
 # 1. Windowed on a 1280x1024 desktop: 1200x675 (an unknown argument beside the
@@ -135,7 +106,7 @@ kill "$pid"; wait "$pid" 2>/dev/null
 start --windowed --kart --qbertx
 size=$(window_size) || fail "no window for the close request"
 focus
-id=$(xdotool search --onlyvisible --name '^Kwazzors-tumbly$' 2>/dev/null | head -n 1)
+id=$(game_window)
 if [ -n "$id" ] && "$close_window" "$id"; then
   wait_exit
   [ "$code" = 0 ] || fail "closing the window ended with '$code', want 0"
@@ -153,10 +124,4 @@ code=$?
 [ "$code" != 0 ] && [ "$code" != 124 ] || fail "without a display the program ended with '$code'"
 grep -qi 'display' "$work/err.txt" || fail "without a display nothing was said about it"
 
-if [ "$fails" -eq 0 ]; then
-  echo "1 passed, 0 failed"
-  exit 0
-fi
-echo "0 passed, 1 failed"
-cat "$work/err.txt"
-exit 1
+finish

@@ -31,16 +31,6 @@ const sf::Color kBlue(80, 160, 220);
 const std::string kEmDash = "\xE2\x80\x94";
 const std::string kEmptyTable = "No scores yet " + kEmDash + " be the first!";
 
-std::string rowsBody(int count) {
-    std::string body = R"({"scores":[)";
-    for (int i = 1; i <= count; ++i) {
-        body += (i > 1 ? "," : "") + std::string(R"({"rank":)") + std::to_string(i) + R"(,"id":)" +
-                std::to_string(100 + i) + R"(,"name":"P)" + std::to_string(i) + R"(","score":)" +
-                std::to_string(10000 - i) + R"(,"gamemode":"standard"})";
-    }
-    return body + "]}";
-}
-
 class GameScores : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,14 +73,18 @@ protected:
         frame({keyEvent(sf::Keyboard::Enter), textEvent(13)});
     }
 
-    // Opens the board's table (virus or standard) in a view (0 TOP 3, 1 TOP
-    // 10, 2 TOP 100) with every download answered by `body`, and waits for
-    // the last one.
-    void openTable(bool virus, int view, const std::string& body) {
+    // The Scoreboard page from the root menu, the board choice shown.
+    void openScoresPage() {
         frame();
         probe().menuCursor() = 3;
         frame({keyEvent(sf::Keyboard::Enter)});
         ASSERT_EQ(probe().menuPage(), MenuPage::Scoreboard);
+    }
+    // Opens the board's table (virus or standard) in a view (0 TOP 3, 1 TOP
+    // 10, 2 TOP 100) with every download answered by `body`, and waits for
+    // the last one.
+    void openTable(bool virus, int view, const std::string& body) {
+        openScoresPage();
         probe().scoresBoard() = virus ? 1 : 0;
         server.script({200, body, {}, 0, false});
         frame({keyEvent(sf::Keyboard::Enter)});
@@ -337,10 +331,7 @@ TEST_F(GameScores, ResultOfALeftSubmissionIsDropped) {
 }
 
 TEST_F(GameScores, BoardOpensItsTablesAndTheViewsRefetch) {
-    frame();
-    probe().menuCursor() = 3;
-    frame({keyEvent(sf::Keyboard::Enter)});
-    ASSERT_EQ(probe().menuPage(), MenuPage::Scoreboard);
+    openScoresPage();
     pressKey(sf::Keyboard::Down); // Virus
     frame({keyEvent(sf::Keyboard::Enter)});
     EXPECT_EQ(probe().scoresTableOpen(), 1);
@@ -418,9 +409,7 @@ TEST_F(GameScores, PadPressSubmitsOnceAndWaitsForTheNextPress) {
 // A view change during a held download ends with the new view's rows: its
 // download starts as soon as the first one is in.
 TEST_F(GameScores, ViewChangedDuringADownloadGetsItsOwnRows) {
-    frame();
-    probe().menuCursor() = 3;
-    frame({keyEvent(sf::Keyboard::Enter)});
+    openScoresPage();
     server.script({200, rowsBody(3), {}, 0, true});
     server.script({200, rowsBody(10), {}, 0, false});
     frame({keyEvent(sf::Keyboard::Enter)});
@@ -446,9 +435,7 @@ TEST_F(GameScores, ViewChangedDuringADownloadGetsItsOwnRows) {
 // view twice during one held download give one follow-up request, for the
 // table open at the end.
 TEST_F(GameScores, OnlyTheLastTableAskedForIsDownloadedAfterAHeldOne) {
-    frame();
-    probe().menuCursor() = 3;
-    frame({keyEvent(sf::Keyboard::Enter)});
+    openScoresPage();
     server.script({200, rowsBody(3), {}, 0, true});
     server.script({200, rowsBody(40), {}, 0, false});
     frame({keyEvent(sf::Keyboard::Enter)}); // Standard TOP 3
@@ -482,9 +469,7 @@ TEST_F(GameScores, AWaitingTableIsForgottenWhenShutOrLeft) {
         SCOPED_TRACE(leave.size());
         game = std::make_unique<Game>();
         const std::size_t before = server.requests().size();
-        frame();
-        probe().menuCursor() = 3;
-        frame({keyEvent(sf::Keyboard::Enter)});
+        openScoresPage();
         server.script({200, rowsBody(3), {}, 0, false});
         frame({keyEvent(sf::Keyboard::Enter)});
         pressKey(sf::Keyboard::Right); // asked for while TOP 3 may still run
@@ -573,8 +558,7 @@ TEST_F(GameScores, BoardChoiceDrawsItsRowsAndHint) {
             SCOPED_TRACE(std::to_string(chosen) + (withPad ? " pad" : " keyboard"));
             game = std::make_unique<Game>();
             plugPad(withPad);
-            probe().menuCursor() = 3;
-            frame({keyEvent(sf::Keyboard::Enter)});
+            openScoresPage();
             probe().scoresBoard() = chosen;
             std::vector<Line> want = {{"SCOREBOARD", kCentred, 28, 16, kPink},
                                       {"Choose board", kCentred, 60, 11, kGrey}};

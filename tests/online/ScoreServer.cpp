@@ -61,6 +61,16 @@ void writeServiceSettings(const std::string& home, const std::string& url, const
     writeFile(home + "/.config/kwazzors-tumbly/score-service.cfg", "url=" + url + "\nkey=" + keyHex + "\n");
 }
 
+std::string rowsBody(int count) {
+    std::string body = R"({"scores":[)";
+    for (int i = 1; i <= count; ++i)
+        body += (i > 1 ? "," : "") + std::string(R"({"rank":)") + std::to_string(i) + R"(,"id":)" +
+                std::to_string(100 + i) + R"(,"name":"P)" + std::to_string(i) + R"(","score":)" +
+                std::to_string(10000 - i) + R"(,"gamemode":"standard","created_at":"2026-12-0)" +
+                std::to_string(i % 10) + "\"}";
+    return body + "]}";
+}
+
 std::string SeenRequest::header(const std::string& name) const {
     for (const auto& [k, v] : headers)
         if (strcasecmp(k.c_str(), name.c_str()) == 0)

@@ -25,6 +25,10 @@ inline const std::string kScoresPath = "/api/v1/games/kwazzors-tumbly/scores";
 // Writes $home/.config/kwazzors-tumbly/score-service.cfg.
 void writeServiceSettings(const std::string& home, const std::string& url, const std::string& keyHex);
 
+// The body of a table download with `count` rows: rank i, id 100 + i, name
+// "Pi", score 10000 - i.
+std::string rowsBody(int count);
+
 // One scripted answer.
 struct ScriptedAnswer {
     int status = 200;

@@ -29,16 +29,6 @@ bool pollUntilIdle(Scoreboard& board) {
     return false;
 }
 
-std::string rowsBody(int count) {
-    std::string body = R"({"scores":[)";
-    for (int i = 1; i <= count; ++i)
-        body += (i > 1 ? "," : "") + std::string(R"({"rank":)") + std::to_string(i) + R"(,"id":)" +
-                std::to_string(100 + i) + R"(,"name":"P)" + std::to_string(i) + R"(","score":)" +
-                std::to_string(10000 - i) + R"(,"gamemode":"standard","created_at":"2026-12-0)" +
-                std::to_string(i % 10) + "\"}";
-    return body + "]}";
-}
-
 class ScoreService : public ::testing::Test {
 protected:
     TempHome home;

@@ -118,3 +118,20 @@ sf::FloatRect Bullet::bounds() const {
         return {pos.x - 3.f, pos.y - 3.f, 6.f, 6.f};
     return {pos.x - radius, pos.y - radius, 2.f * radius, 2.f * radius};
 }
+
+Bullet hostileShot(sf::Vector2f pos, sf::Vector2f vel, float radius, float life) {
+    Bullet b;
+    b.pos = pos;
+    b.vel = vel;
+    b.radius = radius;
+    b.friendly = false;
+    b.alive = true;
+    b.life = life;
+    b.homing = false;
+    b.bouncing = false;
+    b.piercing = false;
+    b.missile = false;
+    b.bouncesLeft = 0;
+    b.piercesLeft = 0;
+    return b;
+}

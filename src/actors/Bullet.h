@@ -30,3 +30,7 @@ struct Bullet {
     // boxes that only touch along an edge do not hit.
     sf::FloatRect bounds() const;
 };
+
+// A plain hostile shot: not friendly, alive, no homing, bouncing, piercing or
+// missile flag, no bounces or pierces left.
+Bullet hostileShot(sf::Vector2f pos, sf::Vector2f vel, float radius, float life);

@@ -55,20 +55,7 @@ void StickFigure::update(float dt, float w, float h, std::vector<Bullet>& bullet
         const int t = std::rand() % 120;
         shotTimer = 1.2f + static_cast<float>(t) / 100.f;
         const sf::Vector2f u = unitAtDegrees(angle + 90.f);
-        Bullet b;
-        b.pos = pos + u * kShotReach;
-        b.vel = u * kShotSpeed;
-        b.radius = 1.5f;
-        b.friendly = false;
-        b.alive = true;
-        b.life = 2.5f;
-        b.homing = false;
-        b.bouncing = false;
-        b.piercing = false;
-        b.missile = false;
-        b.bouncesLeft = 0;
-        b.piercesLeft = 0;
-        bullets.push_back(b);
+        bullets.push_back(hostileShot(pos + u * kShotReach, u * kShotSpeed, 1.5f, 2.5f));
     }
 }
 

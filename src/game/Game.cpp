@@ -52,8 +52,7 @@ bool Game::consumeDisplayModeDirty() {
 
 void Game::handleEvent(const sf::Event& event) {
     if (isMinigameScreen(screen)) {
-        // Every event belongs to the minigame alone; no minigame class has
-        // joined yet, so there is nothing to hand it to.
+        handleMinigameEvent(event); // the minigame's alone
         return;
     }
     Pad::handleEvent(event); // re-picks the pad on connect and disconnect
@@ -223,17 +222,10 @@ void Game::updateScreenStep(float dt) {
         break;
     default:
         if (isMinigameScreen(screen)) {
-            updateMinigameScreen();
+            updateMinigameScreen(dt);
         }
         break;
     }
-}
-
-// The hand-back of a minigame screen. No minigame class has joined yet, so the
-// run ends at once as given up: the lives it was given, no points, not won.
-void Game::updateMinigameScreen() {
-    lives = std::max(lives, 0);
-    returnFromPortalMode(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -241,8 +233,7 @@ void Game::updateMinigameScreen() {
 
 void Game::draw(sf::RenderTarget& target) const {
     if (isMinigameScreen(screen)) {
-        // The minigame draws the whole playfield alone; the target is not
-        // cleared. No minigame class has joined yet.
+        drawMinigame(target); // the whole playfield; the target is not cleared
         return;
     }
     target.clear(sf::Color(4, 5, 10, 255));
@@ -284,80 +275,7 @@ void Game::startGame(bool virus) {
     lastLifeKaboom = false;
     particles.clear();
     robotTimer = static_cast<float>(2 + std::rand() % 8);
+    dismissMinigames();
     scheduleVirusAlert();
-    // The waves, their actors and the minigames' dismissal join with the
-    // arcade actors.
-}
-
-void Game::scheduleVirusAlert() {
-    if (virusMode) {
-        const int r = std::rand();
-        virusAlertTimer = static_cast<float>(28 + r % 45);
-    } else {
-        virusAlertTimer = 1e9f;
-    }
-}
-
-void Game::startMinigame(PowerType portal) {
-    if (!isPortal(portal)) {
-        return;
-    }
-    virusMode = false;
-    runKind = RunKind::DirectMinigame;
-    virusAlertTimer = 1e9f;
-    score = 0;
-    lives = 3;
-    particles.clear();
-    screen = static_cast<Screen>(static_cast<int>(portal) - 8);
-}
-
-// A boot option unlocks its minigame for the Minigames page. The minigame
-// itself starts here (startMinigame) once its class joins; until then the
-// game opens on the root menu as without the option.
-void Game::debugStart(PowerType portal) {
-    static_cast<void>(progress.unlock(portal)); // saves the unlock file when new
-}
-
-void Game::debugStartPlatformer() {
-    debugStart(PowerType::PlatformLeap);
-}
-void Game::debugStartSideShooter() {
-    debugStart(PowerType::SideShooter);
-}
-void Game::debugStartKart() {
-    debugStart(PowerType::KartCup);
-}
-void Game::debugStartEvolution() {
-    debugStart(PowerType::PondOfLife);
-}
-void Game::debugStartLunaLander() {
-    debugStart(PowerType::MoonDrop);
-}
-void Game::debugStartCommand() {
-    debugStart(PowerType::CommandBase);
-}
-void Game::debugStartQbert() {
-    debugStart(PowerType::PyramidHop);
-}
-
-void Game::returnFromPortalMode(bool won) {
-    if (runKind == RunKind::DirectMinigame) {
-        screen = Screen::Menu;
-        menuPage = MenuPage::Minigames;
-        menuCursor = 0;
-        runKind = RunKind::None;
-        virusMode = false;
-        if (won) {
-            sfx.playWave();
-        }
-    } else if (lives <= 0) {
-        screen = Screen::GameOver;
-        gameOverCursor = 0;
-    } else {
-        screen = Screen::Arcade;
-        scheduleVirusAlert();
-        if (won) {
-            sfx.playWave();
-        }
-    }
+    // The waves and their actors join with the arcade actors.
 }

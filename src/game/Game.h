@@ -3,6 +3,7 @@
 #include "actors/Bullet.h"
 #include "actors/Particles.h"
 #include "actors/PowerUp.h"
+#include "minigames/QbertMode.h"
 #include "online/Scoreboard.h"
 #include "services/BackgroundMusic.h"
 #include "services/Playfield.h"
@@ -102,7 +103,6 @@ private:
     void updateGameOverInput();
     void selectScreenPlaylist();
     void updateScreenStep(float dt);
-    void updateMinigameScreen();
 
     // menu pages
     // Up and Down move a cursor over rows, wrapping at both ends.
@@ -127,6 +127,22 @@ private:
     void startMinigame(PowerType portal);
     void debugStart(PowerType portal);
     void returnFromPortalMode(bool won);
+
+    // minigame screens (GameMinigames.cpp, the one place that names the
+    // seven minigame members)
+    // Calls visit(member) with the minigame of screen s; nothing for a screen
+    // that is no minigame or whose class has not joined. Self is Game or
+    // const Game.
+    template <class Self, class Visit> static void visitMinigame(Self& self, Screen s, Visit&& visit);
+    bool minigameJoined(Screen s) const;
+    // begin(lives) on the portal's minigame, then its screen; the press that
+    // entered it counts as held there, not new.
+    void beginMinigame(PowerType portal, int startLives);
+    void handleMinigameEvent(const sf::Event& event);
+    // The minigame's frame, then the hand-back once it is finished.
+    void updateMinigameScreen(float dt);
+    void drawMinigame(sf::RenderTarget& target) const;
+    void dismissMinigames(); // every minigame, in portal order
 
     // score pages
     void updateScorePages(); // frame steps 3 to 5: caret, submission result, waiting table, continue
@@ -194,6 +210,7 @@ private:
     std::string unlockBannerText; // minigame name shown in that banner
     std::vector<Bullet> bullets;  // every shot on the arcade field
     std::vector<PowerPickup> pickups;
+    QbertMode qbert;          // Pyramid Hop
     ParticleSystem particles; // effects of the arcade, menus and intro
     SoundFx sfx;
     BackgroundMusic music;

@@ -2,9 +2,16 @@
 
 #include "game/Game.h"
 #include "services/PadInput.h"
+#include "services/VectorFont.h"
+#include "support/PadRig.h"
+#include "support/TempHome.h"
 
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Window/Event.hpp>
+#include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +96,10 @@ public:
     int& scoresLimitIndex() { return g.scoresLimitIndex; }
     int& scoresScroll() { return g.scoresScroll; }
     bool& scoresTableWaiting() { return g.scoresTableWaiting; }
+    QbertMode& qbert() { return g.qbert; }
+    // The screen's minigame class has joined the dispatch.
+    bool minigameJoined(Screen s) const { return g.minigameJoined(s); }
+    void beginMinigame(PowerType portal, int lives) { g.beginMinigame(portal, lives); }
 
     // Puts the game on the game-over screen as a run that ended a frame ago.
     void enterGameOver(bool virus) {
@@ -102,3 +113,80 @@ public:
 private:
     Game& g;
 };
+
+// The fixture of the Game tests: the input seam, a temporary HOME, and a
+// Game built on first use.
+class GameFixture : public ::testing::Test {
+protected:
+    Game& game() {
+        if (!game_) {
+            game_ = std::make_unique<Game>();
+        }
+        return *game_;
+    }
+    GameProbe probe() { return GameProbe(game()); }
+
+    // One frame: the events, then the update.
+    void frame(const std::vector<sf::Event>& events = {}) { runFrame(game(), events); }
+    void pressKey(sf::Keyboard::Key key) { tapKey(game(), pad, key); }
+    void plugPad() { plugXboxPad(pad); }
+    // A press of pad button A seen by the polled confirm, with its event.
+    void pressPadA() {
+        pad.joysticks[0].buttons[0] = true;
+        frame({buttonEvent(0)});
+        pad.joysticks[0].buttons[0] = false;
+        frame();
+    }
+    void unlock(std::initializer_list<PowerType> types) {
+        for (const PowerType type : types) {
+            probe().progress().unlockedBits |= 1u << (static_cast<int>(type) - 11);
+        }
+    }
+
+    // Draws one frame into a texture and returns what the font drew.
+    std::vector<VectorFont::DrawRecord> recordDraw() {
+        std::vector<VectorFont::DrawRecord> records;
+        static_cast<void>(pictureOver(sf::Color::Black, &records));
+        return records;
+    }
+    // Draws one frame over the texture cleared to `background` and returns
+    // the picture; what the font drew goes to `records` when given.
+    sf::Image pictureOver(sf::Color background, std::vector<VectorFont::DrawRecord>* records = nullptr) {
+        if (!texture_) {
+            texture_ = std::make_unique<sf::RenderTexture>();
+            EXPECT_TRUE(texture_->create(640, 360));
+        }
+        texture_->clear(background);
+        VectorFont::setRecorder(records);
+        game().draw(*texture_);
+        VectorFont::setRecorder(nullptr);
+        texture_->display();
+        return texture_->getTexture().copyToImage();
+    }
+
+    TempHome home;
+    InputSeam seam;
+    PadDeviceState& pad = seam.pad;
+    std::unique_ptr<Game> game_;
+    std::unique_ptr<sf::RenderTexture> texture_; // made by the first recordDraw
+};
+
+inline const VectorFont::DrawRecord* findText(const std::vector<VectorFont::DrawRecord>& records,
+                                              const std::string& text) {
+    for (const VectorFont::DrawRecord& record : records) {
+        if (record.text == text) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+// The text is drawn with this row, size and colour with this row, size and colour.
+inline void expectLine(const std::vector<VectorFont::DrawRecord>& records, const std::string& text, float y,
+                       float size, sf::Color color) {
+    const VectorFont::DrawRecord* record = findText(records, text);
+    ASSERT_NE(record, nullptr) << "not drawn: " << text;
+    EXPECT_FLOAT_EQ(record->pos.y, y) << text;
+    EXPECT_FLOAT_EQ(record->size, size) << text;
+    EXPECT_EQ(record->color, color) << text;
+}

@@ -2,8 +2,6 @@
 
 #include "services/PadInput.h"
 #include "services/VectorFont.h"
-#include "support/PadRig.h"
-#include "support/TempHome.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
@@ -25,82 +23,7 @@ const sf::Color kWhite(230, 235, 240);
 const sf::Color kGrey(170, 185, 200);
 const sf::Color kYellow(255, 230, 120);
 
-class GameTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Pad::setDeviceState(&pad);
-        Pad::resetForTest();
-        VectorFont::setRecorder(nullptr);
-    }
-    void TearDown() override {
-        VectorFont::setRecorder(nullptr);
-        Pad::setDeviceState(nullptr);
-        Pad::resetForTest();
-    }
-
-    Game& game() {
-        if (!game_) {
-            game_ = std::make_unique<Game>();
-        }
-        return *game_;
-    }
-    GameProbe probe() { return GameProbe(game()); }
-
-    // One frame: the events, then the update.
-    void frame(const std::vector<sf::Event>& events = {}) { runFrame(game(), events); }
-    void pressKey(sf::Keyboard::Key key) { tapKey(game(), pad, key); }
-    void plugPad() { plugXboxPad(pad); }
-    // A press of pad button A seen by the polled confirm, with its event.
-    void pressPadA() {
-        pad.joysticks[0].buttons[0] = true;
-        frame({buttonEvent(0)});
-        pad.joysticks[0].buttons[0] = false;
-        frame();
-    }
-    void unlock(std::initializer_list<PowerType> types) {
-        for (const PowerType type : types) {
-            probe().progress().unlockedBits |= 1u << (static_cast<int>(type) - 11);
-        }
-    }
-
-    // Draws one frame into a texture and returns what the font drew.
-    std::vector<VectorFont::DrawRecord> recordDraw() {
-        std::vector<VectorFont::DrawRecord> records;
-        if (!texture_) {
-            texture_ = std::make_unique<sf::RenderTexture>();
-            EXPECT_TRUE(texture_->create(640, 360));
-        }
-        VectorFont::setRecorder(&records);
-        game().draw(*texture_);
-        VectorFont::setRecorder(nullptr);
-        return records;
-    }
-
-    TempHome home;
-    PadDeviceState pad;
-    std::unique_ptr<Game> game_;
-    std::unique_ptr<sf::RenderTexture> texture_; // made by the first recordDraw
-};
-
-const VectorFont::DrawRecord* findText(const std::vector<VectorFont::DrawRecord>& records,
-                                       const std::string& text) {
-    for (const VectorFont::DrawRecord& record : records) {
-        if (record.text == text) {
-            return &record;
-        }
-    }
-    return nullptr;
-}
-
-// The text is drawn once with this row, size and colour.
-void expectLine(const std::vector<VectorFont::DrawRecord>& records, const std::string& text, float y,
-                float size, sf::Color color) {
-    const VectorFont::DrawRecord* record = findText(records, text);
-    ASSERT_NE(record, nullptr) << "not drawn: " << text;
-    EXPECT_FLOAT_EQ(record->pos.y, y) << text;
-    EXPECT_FLOAT_EQ(record->size, size) << text;
-    EXPECT_EQ(record->color, color) << text;
-}
+class GameTest : public GameFixture {};
 
 } // namespace
 
@@ -296,35 +219,6 @@ TEST_F(GameTest, MinigamesRowsListTheUnlockedInPortalOrder) {
     EXPECT_EQ(probe().menuCursor(), 0);
 }
 
-TEST_F(GameTest, MinigameRowStartsADirectRunThatReturnsToTheMinigamesPage) {
-    unlock({PowerType::KartCup, PowerType::PyramidHop});
-    frame();
-    probe().menuPage() = MenuPage::Minigames;
-    probe().menuCursor() = 1;
-    probe().score() = 900;
-    probe().lives() = 1;
-    probe().particles().burst({100.f, 100.f}, 5, sf::Color::Red);
-
-    game().handleEvent(keyEvent(sf::Keyboard::Enter));
-    EXPECT_EQ(probe().screen(), Screen::PyramidHop);
-    EXPECT_EQ(probe().runKind(), RunKind::DirectMinigame);
-    EXPECT_FALSE(probe().virusMode());
-    EXPECT_EQ(probe().score(), 0);
-    EXPECT_EQ(probe().lives(), 3);
-    EXPECT_EQ(probe().virusAlertTimer(), 1e9f);
-    EXPECT_TRUE(probe().particles().particles.empty());
-
-    // The screen's playlist is chosen before its step hands the run back.
-    game().update(1.f / 60.f);
-    EXPECT_EQ(probe().music().playlist, MusicPlaylist::Qbert);
-    EXPECT_EQ(probe().screen(), Screen::Menu);
-    EXPECT_EQ(probe().menuPage(), MenuPage::Minigames);
-    EXPECT_EQ(probe().menuCursor(), 0);
-    EXPECT_EQ(probe().runKind(), RunKind::None);
-    frame();
-    EXPECT_EQ(probe().music().playlist, MusicPlaylist::Main);
-}
-
 TEST_F(GameTest, MinigamesBackRowAndBackEventReturnToRootRowTwo) {
     unlock({PowerType::MoonDrop});
     plugPad();
@@ -342,41 +236,6 @@ TEST_F(GameTest, MinigamesBackRowAndBackEventReturnToRootRowTwo) {
     frame({buttonEvent(1)});
     EXPECT_EQ(probe().menuPage(), MenuPage::Root);
     EXPECT_EQ(probe().menuCursor(), 2);
-}
-
-TEST_F(GameTest, BootOptionUnlocksItsMinigameAndOpensOnTheRootMenu) {
-    struct Case {
-        void (Game::*start)();
-        PowerType type;
-    };
-    const Case cases[] = {
-        {&Game::debugStartPlatformer, PowerType::PlatformLeap},
-        {&Game::debugStartSideShooter, PowerType::SideShooter},
-        {&Game::debugStartKart, PowerType::KartCup},
-        {&Game::debugStartEvolution, PowerType::PondOfLife},
-        {&Game::debugStartLunaLander, PowerType::MoonDrop},
-        {&Game::debugStartCommand, PowerType::CommandBase},
-        {&Game::debugStartQbert, PowerType::PyramidHop},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Progress::label(c.type));
-        TempHome fresh;
-        game_.reset();
-        (game().*c.start)();
-        frame();
-        EXPECT_EQ(probe().screen(), Screen::Menu);
-        EXPECT_EQ(probe().menuPage(), MenuPage::Root);
-        EXPECT_EQ(probe().menuCursor(), 0);
-        EXPECT_EQ(probe().runKind(), RunKind::None);
-        EXPECT_EQ(probe().music().playlist, MusicPlaylist::Main);
-        EXPECT_TRUE(probe().progress().unlocked(c.type));
-        EXPECT_EQ(probe().progress().unlockedCount(), 1);
-        expectLine(recordDraw(), "  Minigames (1/7)", 140, 11, kWhite);
-
-        // The unlock is on disk: a new game lists it too.
-        game_.reset();
-        EXPECT_TRUE(probe().progress().unlocked(c.type));
-    }
 }
 
 TEST_F(GameTest, EveryMinigameRowOpensItsOwnScreenAndPlaylist) {
@@ -967,15 +826,8 @@ TEST_F(GameTest, MinigameScreenLeavesThePlayfieldToTheMinigame) {
     game().handleEvent(keyEvent(sf::Keyboard::Enter));
     ASSERT_EQ(probe().screen(), Screen::SideShooter);
 
-    sf::RenderTexture texture;
-    ASSERT_TRUE(texture.create(640, 360));
-    texture.clear(sf::Color(200, 0, 200));
     std::vector<VectorFont::DrawRecord> records;
-    VectorFont::setRecorder(&records);
-    game().draw(texture);
-    VectorFont::setRecorder(nullptr);
-    texture.display();
-    const sf::Image image = texture.getTexture().copyToImage();
+    const sf::Image image = pictureOver(sf::Color(200, 0, 200), &records);
     EXPECT_EQ(image.getPixel(320, 180), sf::Color(200, 0, 200));
     EXPECT_EQ(image.getPixel(5, 5), sf::Color(200, 0, 200));
     EXPECT_TRUE(records.empty());

@@ -6,8 +6,11 @@
 #include "minigames/MinigameFrame.h"
 #include "minigames/QbertMode.h"
 
+#include "game/GameProbe.h"
+
 #include "services/PadInput.h"
 #include "services/SoundFx.h"
+#include "support/PadRig.h"
 #include "support/RenderImage.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -105,15 +109,6 @@ const sf::Keyboard::Key kPlayKeys[] = {
 
 template <class M> class MinigameContractTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Pad::setDeviceState(&pad);
-        Pad::resetForTest();
-    }
-    void TearDown() override {
-        Pad::setDeviceState(nullptr);
-        Pad::resetForTest();
-    }
-
     // The 640x360 playfield cleared to magenta, with one draw of m on it.
     static sf::Image picture(const M& m) {
         return renderImage(
@@ -155,7 +150,8 @@ protected:
         m.handleEvent(stickMoved(sf::Joystick::Y, -100.f));
     }
 
-    PadDeviceState pad;
+    InputSeam seam;
+    PadDeviceState& pad = seam.pad;
 };
 
 TYPED_TEST_SUITE(MinigameContractTest, MinigameTypes);
@@ -332,6 +328,63 @@ TYPED_TEST(MinigameContractTest, NullSoundBankGivesTheSameRun) {
             lastWithSound = last;
         } else {
             EXPECT_TRUE(samePixels(last, lastWithSound));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// entering a minigame through Game
+
+namespace {
+
+class MinigameEntry : public GameFixture {};
+
+} // namespace
+
+// The Enter or pad A that starts a minigame from the Minigames page is held
+// inside it, never a new press: its first update sees no fresh primary or
+// confirm, and a later press is seen again.
+TEST_F(MinigameEntry, ThePressThatStartsAMinigameIsHeldNotNewInside) {
+    for (const bool withPad : {false, true}) {
+        for (int row = 0; row < kPortalCount; ++row) {
+            const PowerType portal = kPortals[row];
+            const Screen screen = static_cast<Screen>(static_cast<int>(portal) - 8);
+            SCOPED_TRACE(std::string(Progress::label(portal)) + (withPad ? ", pad A" : ", Enter"));
+            game_.reset();
+            pad = {};
+            Pad::resetForTest();
+            if (withPad)
+                plugPad();
+            unlock({portal});
+            frame();
+            probe().menuPage() = MenuPage::Minigames;
+            probe().menuCursor() = 0;
+            if (withPad) {
+                pad.joysticks[0].buttons[0] = true;
+                frame(); // the polled confirm starts it, then its first step runs
+            } else {
+                pad.keys[sf::Keyboard::Enter] = true;
+                frame({keyEvent(sf::Keyboard::Enter)});
+            }
+            const bool joined = probe().minigameJoined(screen);
+            EXPECT_EQ(probe().screen(), joined ? screen : Screen::Menu);
+            EXPECT_FALSE(Pad::pressedPrimary());
+            EXPECT_FALSE(Pad::pressedConfirm());
+            frame(); // still held
+            EXPECT_FALSE(Pad::pressedPrimary());
+            if (!joined)
+                continue;
+            EXPECT_EQ(probe().screen(), screen);
+            // Released and pressed again: a new press.
+            pad.keys[sf::Keyboard::Enter] = false;
+            pad.joysticks[0].buttons[0] = false;
+            frame();
+            if (withPad)
+                pad.joysticks[0].buttons[0] = true;
+            else
+                pad.keys[sf::Keyboard::Enter] = true;
+            game().update(1.f / 60.f);
+            EXPECT_TRUE(Pad::pressedPrimary());
         }
     }
 }

@@ -32,17 +32,6 @@ struct Tile {
 
 class QbertModeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Pad::setDeviceState(&pad);
-        Pad::resetForTest();
-        VectorFont::setRecorder(nullptr);
-    }
-    void TearDown() override {
-        VectorFont::setRecorder(nullptr);
-        Pad::setDeviceState(nullptr);
-        Pad::resetForTest();
-    }
-
     // A run with nothing pending on its own: no invulnerability left and the
     // first enemy far off.
     void start(int lives = 3) {
@@ -83,7 +72,8 @@ protected:
         return records;
     }
 
-    PadDeviceState pad;
+    InputSeam seam;
+    PadDeviceState& pad = seam.pad;
     QbertMode q;
 };
 

@@ -1,6 +1,25 @@
 #pragma once
 
 #include "services/PadInput.h"
+#include "services/VectorFont.h"
+
+// The input seam of a test: Pad reads `pad` instead of the devices for the
+// object's lifetime, which starts and ends with no pad chosen, no edge
+// sampled and no font recorder set.
+struct InputSeam {
+    PadDeviceState pad;
+    InputSeam() { reset(&pad); }
+    ~InputSeam() { reset(nullptr); }
+    InputSeam(const InputSeam&) = delete;
+    InputSeam& operator=(const InputSeam&) = delete;
+
+private:
+    static void reset(const PadDeviceState* state) {
+        VectorFont::setRecorder(nullptr);
+        Pad::setDeviceState(state);
+        Pad::resetForTest();
+    }
+};
 
 // Plugs an Xbox-style pad into a test's device state: 11 buttons, the left
 // stick's X and Y axes centred, and both trigger axes (Z, R) at rest at -100.

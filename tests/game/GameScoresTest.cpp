@@ -459,6 +459,32 @@ TEST_F(GameScores, OnlyTheLastTableAskedForIsDownloadedAfterAHeldOne) {
     EXPECT_EQ(atY(records, 300).at(0).text, "1-11 of 40");
 }
 
+// Scrolling over the previous rows while a TOP 100 download runs, then fewer
+// rows arriving: the scroll comes back within the new rows.
+TEST_F(GameScores, ScrollStaysWithinTheRowsADownloadBrings) {
+    openTable(false, 2, rowsBody(40));
+    server.script({200, rowsBody(40), {}, 0, false});
+    pressKey(sf::Keyboard::Right); // TOP 3
+    ASSERT_TRUE(settle());
+    server.script({200, rowsBody(40), {}, 0, false});
+    pressKey(sf::Keyboard::Right); // TOP 10
+    ASSERT_TRUE(settle());
+    server.script({200, rowsBody(14), {}, 0, true});
+    pressKey(sf::Keyboard::Right); // TOP 100, held
+    for (int i = 0; i < 20; ++i) {
+        pressKey(sf::Keyboard::Down);
+    }
+    EXPECT_EQ(probe().scoresScroll(), 20);
+    server.openGate();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(probe().scoresScroll(), 3);
+    pressKey(sf::Keyboard::Up);
+    EXPECT_EQ(probe().scoresScroll(), 2);
+    const auto records = recordDraw();
+    EXPECT_EQ(drawnRanks(records), rankRange(3, 13));
+    EXPECT_EQ(atY(records, 300).at(0).text, "3-13 of 14");
+}
+
 // Shutting the table or leaving the page forgets the table that waited.
 TEST_F(GameScores, AWaitingTableIsForgottenWhenShutOrLeft) {
     const std::vector<std::vector<sf::Event>> leaves = {
@@ -969,8 +995,28 @@ TEST_F(GameScores, SoakOnTheScorePagesAgainstARandomService) {
         // menu"), a run has just ended again.
         if (screen != Screen::GameOver && !scoresPage && !namePage) {
             game->quitRequested = false;
-            probe().score() = std::rand() % 40000;
-            probe().enterGameOver(std::rand() % 2 == 0);
+            probe().score() = f % 40000;
+            probe().enterGameOver((f & 1) == 0);
+        }
+        // Every 200 frames the walk starts afresh from the game-over screen,
+        // in turn staying there, opening a table and sending a name.
+        if (f % 200 == 199) {
+            const int scene = f / 200 % 3;
+            // Out through the pages' own back steps first.
+            for (int k = 0; k < 3 && probe().screen() != Screen::GameOver; ++k) {
+                frame({keyEvent(sf::Keyboard::Escape)});
+            }
+            game->quitRequested = false;
+            probe().enterGameOver(scene == 1);
+            if (scene == 1) {
+                probe().gameOverCursor() = 1;
+                frame({keyEvent(sf::Keyboard::Enter)});
+                frame({keyEvent(sf::Keyboard::Enter)});
+            } else if (scene == 2) {
+                frame({keyEvent(sf::Keyboard::Enter)});
+                frame({textEvent('K'), textEvent('i'), textEvent('m')});
+                frame({keyEvent(sf::Keyboard::Enter)});
+            }
         }
     }
     EXPECT_GT(onPages, soakFrames(20000) / 4);

@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "game/GameProbe.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <benchmark/benchmark.h>
@@ -20,6 +21,7 @@ namespace {
 // stops.
 void runMenuFrames(benchmark::State& state, bool finish) {
     Game game;
+    GameProbe(game).finishIntro();
     sf::RenderTexture playfield;
     if (!playfield.create(640, 360)) {
         state.SkipWithError("no render texture");

@@ -36,8 +36,9 @@ public:
         Pad::setDeviceState(&pad_);
         Pad::resetForTest();
         game_ = std::make_unique<Game>();
-        game_->update(kFrame);
         GameProbe probe(*game_);
+        probe.finishIntro();
+        game_->update(kFrame);
         if (page == Page::Scoreboard) {
             server_.script({200, rowsBody(11), {}, 0, false});
             server_.script({200, rowsBody(11), {}, 0, false});

@@ -120,11 +120,17 @@ sf::FloatRect Bullet::bounds() const {
 }
 
 Bullet hostileShot(sf::Vector2f pos, sf::Vector2f vel, float radius, float life) {
+    Bullet b = friendlyShot(pos, vel, radius, life);
+    b.friendly = false;
+    return b;
+}
+
+Bullet friendlyShot(sf::Vector2f pos, sf::Vector2f vel, float radius, float life) {
     Bullet b;
     b.pos = pos;
     b.vel = vel;
     b.radius = radius;
-    b.friendly = false;
+    b.friendly = true;
     b.alive = true;
     b.life = life;
     b.homing = false;

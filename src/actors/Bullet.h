@@ -34,3 +34,5 @@ struct Bullet {
 // A plain hostile shot: not friendly, alive, no homing, bouncing, piercing or
 // missile flag, no bounces or pierces left.
 Bullet hostileShot(sf::Vector2f pos, sf::Vector2f vel, float radius, float life);
+// The same plain shot of the player's side (friendly).
+Bullet friendlyShot(sf::Vector2f pos, sf::Vector2f vel, float radius, float life);

@@ -14,21 +14,9 @@ const float kGridX = 14.f;      // px between columns
 const float kGridY = 11.f;      // px between rows
 const float kTopRow = 24.f;     // y of the top row's slots
 
+// A bomb falls straight down from under the invader.
 Bullet bomb(sf::Vector2f from, float marchSpeed) {
-    Bullet shot;
-    shot.pos = {from.x, from.y + 6.f};
-    shot.vel = {0.f, 55.f + 0.4f * marchSpeed};
-    shot.radius = 2.f;
-    shot.friendly = false;
-    shot.alive = true;
-    shot.life = 4.f;
-    shot.homing = false;
-    shot.bouncing = false;
-    shot.piercing = false;
-    shot.missile = false;
-    shot.bouncesLeft = 0;
-    shot.piercesLeft = 0;
-    return shot;
+    return hostileShot({from.x, from.y + 6.f}, {0.f, 55.f + 0.4f * marchSpeed}, 2.f, 4.f);
 }
 
 } // namespace

@@ -18,36 +18,19 @@ sf::Vector2f rightOf(sf::Vector2f dir) {
 Bullet gunShot(sf::Vector2f pos, sf::Vector2f vel, sf::Vector2f u, float speed, const Arsenal& arsenal) {
     const bool beam = arsenal.beamTime > 0.f;
     const bool bounce = arsenal.bounceTime > 0.f;
-    Bullet shot;
-    shot.pos = pos + u * 8.f;
-    shot.vel = vel * 0.35f + u * speed;
-    shot.radius = beam ? 2.5f : 1.5f;
-    shot.friendly = true;
-    shot.alive = true;
-    shot.life = beam ? 1.4f : 1.1f;
-    shot.homing = false;
+    Bullet shot =
+        friendlyShot(pos + u * 8.f, vel * 0.35f + u * speed, beam ? 2.5f : 1.5f, beam ? 1.4f : 1.1f);
     shot.bouncing = bounce;
     shot.piercing = beam;
-    shot.missile = false;
     shot.bouncesLeft = bounce ? 4 : 0;
     shot.piercesLeft = beam ? 4 : 0;
     return shot;
 }
 
 Bullet missileShot(sf::Vector2f pos, sf::Vector2f vel, bool homing) {
-    Bullet shot;
-    shot.pos = pos;
-    shot.vel = vel;
-    shot.radius = 2.5f;
-    shot.friendly = true;
-    shot.alive = true;
-    shot.life = 2.4f;
+    Bullet shot = friendlyShot(pos, vel, 2.5f, 2.4f);
     shot.homing = homing;
-    shot.bouncing = false;
-    shot.piercing = false;
     shot.missile = true;
-    shot.bouncesLeft = 0;
-    shot.piercesLeft = 0;
     return shot;
 }
 
@@ -103,19 +86,8 @@ void fireMissile(std::vector<Bullet>& bullets, sf::Vector2f pos, sf::Vector2f ve
 }
 
 void fireDroneShot(std::vector<Bullet>& bullets, sf::Vector2f pos, sf::Vector2f dir, const Arsenal& arsenal) {
-    Bullet shot;
-    shot.pos = dronePosition(pos, arsenal);
-    shot.vel = dir * 220.f;
-    shot.radius = 1.5f;
-    shot.friendly = true;
-    shot.alive = true;
-    shot.life = 0.9f;
+    Bullet shot = friendlyShot(dronePosition(pos, arsenal), dir * 220.f, 1.5f, 0.9f);
     shot.homing = arsenal.homingTime > 0.f;
-    shot.bouncing = false;
-    shot.piercing = false;
-    shot.missile = false;
-    shot.bouncesLeft = 0;
-    shot.piercesLeft = 0;
     bullets.push_back(shot);
 }
 

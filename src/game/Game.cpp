@@ -35,9 +35,8 @@ Game::Game() {
     // noise from the unseeded sequence and sounds the same on every run.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     initStarfield();
-    // The intro title sequence joins with the arcade; until then the game
-    // opens on the root menu, as the intro does when it ends.
-    finishIntroToMenu();
+    // The random visitors are emptied here, before the intro starts.
+    beginIntro();
     screenBeforeEvents = screen;
 }
 
@@ -58,7 +57,10 @@ void Game::handleEvent(const sf::Event& event) {
     Pad::handleEvent(event); // re-picks the pad on connect and disconnect
     switch (screen) {
     case Screen::Intro:
-        // The intro skips on confirm once it exists; nothing else is handled.
+        // Confirm skips the intro; Escape and back do nothing there.
+        if (Pad::isConfirmEvent(event)) {
+            skipIntro();
+        }
         break;
     case Screen::Menu:
         handleMenuEvent(event);
@@ -108,14 +110,6 @@ void Game::handleMenuEvent(const sf::Event& event) {
     }
 }
 
-void Game::handleGameOverEvent(const sf::Event& event) {
-    if (isEnterKey(event)) {
-        confirmGameOver();
-    } else if (Pad::isCancelEvent(event)) {
-        endRunToRootMenu();
-    }
-}
-
 void Game::handleArcadeEvent(const sf::Event& event) {
     if (Pad::isCancelEvent(event)) {
         leaveRun();
@@ -134,30 +128,6 @@ void Game::leaveRun() {
     virusMode = false;
 }
 
-void Game::confirmGameOver() {
-    switch (gameOverCursor) {
-    case 0:
-        openSubmit();
-        break;
-    case 1:
-        openScores(true);
-        break;
-    case 2:
-        endRunToRootMenu();
-        break;
-    default:
-        break;
-    }
-}
-
-// The root menu after a finished run, at the mode just played.
-void Game::endRunToRootMenu() {
-    screen = Screen::Menu;
-    menuPage = MenuPage::Root;
-    menuCursor = virusMode ? 1 : 0;
-    runKind = RunKind::None;
-}
-
 // ---------------------------------------------------------------------------
 // frame
 
@@ -167,8 +137,12 @@ void Game::update(float dt) {
     updateScorePages();
 
     if (screen == Screen::Intro) {
+        if (Pad::pressedConfirm()) {
+            skipIntro(); // does nothing after a confirm event in this frame
+        }
         music.setPlaylist(MusicPlaylist::Intro);
         music.update(dt);
+        updateIntro(dt);
         screenBeforeEvents = screen;
         return;
     }
@@ -186,13 +160,6 @@ void Game::update(float dt) {
     music.update(dt);
     updateScreenStep(dt);
     screenBeforeEvents = screen;
-}
-
-void Game::updateGameOverInput() {
-    stepCursor(gameOverCursor, 3);
-    if (Pad::pressedConfirm()) {
-        confirmGameOver();
-    }
 }
 
 void Game::selectScreenPlaylist() {
@@ -218,7 +185,7 @@ void Game::updateScreenStep(float dt) {
         if (unlockBannerTime > 0.f) {
             unlockBannerTime -= dt;
         }
-        // The arcade step joins with the arcade actors.
+        updateArcade(dt);
         break;
     default:
         if (isMinigameScreen(screen)) {
@@ -240,6 +207,7 @@ void Game::draw(sf::RenderTarget& target) const {
     drawStarfield(target);
     switch (screen) {
     case Screen::Intro:
+        drawIntro(target);
         break;
     case Screen::Menu:
         if (menuPage == MenuPage::Scoreboard) {
@@ -252,30 +220,14 @@ void Game::draw(sf::RenderTarget& target) const {
         particles.draw(target, 0.f);
         break;
     case Screen::Arcade:
+        drawArcade(target);
+        break;
     case Screen::GameOver:
-        if (screen == Screen::Arcade || deathTimer > 0.f) {
-            particles.draw(target, 0.f);
-        }
+        // The frozen field without the ship or the HUD, whatever is left of
+        // the death sequence.
+        drawGameOver(target);
         break;
     default:
         break;
     }
-}
-
-// ---------------------------------------------------------------------------
-// runs and minigames
-
-void Game::startGame(bool virus) {
-    virusMode = virus;
-    runKind = virus ? RunKind::Virus : RunKind::Standard;
-    score = 0;
-    lives = 3;
-    screen = Screen::Arcade;
-    wave = 1;
-    lastLifeKaboom = false;
-    particles.clear();
-    robotTimer = static_cast<float>(2 + std::rand() % 8);
-    dismissMinigames();
-    scheduleVirusAlert();
-    // The waves and their actors join with the arcade actors.
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "actors/Asteroid.h"
 #include "actors/Bullet.h"
+#include "actors/Invader.h"
 #include "actors/Particles.h"
+#include "actors/Player.h"
 #include "actors/PowerUp.h"
 #include "minigames/QbertMode.h"
 #include "online/Scoreboard.h"
@@ -53,6 +56,19 @@ enum class RunKind : int {
     DirectMinigame = 3, // minigame from the Minigames page or a boot option
 };
 
+// The threat kinds and the intensity of one arcade wave (Game::configForWave).
+struct WaveConfig {
+    bool rocks = false;    // rocks glide in at the start (wave 2 on)
+    bool missiles = false; // sky missiles fall (wave 3 on)
+    bool saucers = false;  // saucers join the rocks and raid (wave 4 on)
+    bool spinner = false;  // the stick figure may walk on (wave 5 on)
+    bool cyclist = false;  // the cyclist may ride on (wave 6 on)
+    int intensity = 1;     // 1 for waves 1 to 6, then wave - 5; scales counts and timers
+};
+
+// Where the ship starts a run and respawns: low in the middle of the field.
+inline const sf::Vector2f kShipRespawn(320.f, 320.f);
+
 // One letter of the intro title.
 struct IntroLetter {
     char ch = ' ';
@@ -95,12 +111,9 @@ private:
     void handleGameOverEvent(const sf::Event& event);
     void handleArcadeEvent(const sf::Event& event);
     void leaveRun();
-    void confirmGameOver();
-    void endRunToRootMenu();
 
     // frame
     void updateMenuInput();
-    void updateGameOverInput();
     void selectScreenPlaylist();
     void updateScreenStep(float dt);
 
@@ -121,8 +134,64 @@ private:
     void drawCenteredText(sf::RenderTarget& target, const std::string& text, float y, float size,
                           sf::Color color) const;
 
-    // runs and minigames
+    // arcade run: waves and spawning (GameArcade.cpp)
     void startGame(bool virus);
+    WaveConfig configForWave(int w) const;
+    void setupWave(int w, bool freshRun);
+    void nextWave();
+    void spawnAsteroids(int count, bool saucersAllowed);
+    void trySpawnSaucer();
+    bool stageEntering() const;
+    bool stageThreatsRemaining() const;
+    bool levelCleared() const;
+    int aliveInvaders() const;
+    int aliveAsteroids() const;
+
+    // arcade step (GameArcade.cpp), in frame order
+    void updateArcade(float dt);
+    void updateHyperspace();
+    void updateShots(float dt);
+    void updatePickups(float dt);
+    void updateSpawnTimers(float dt);
+    void wrapShots();
+    void eraseDeadRocksAndShots();
+    void updateLevelClear(float dt);
+    void checkInvasion();
+
+    // collisions, scoring, drops and lives (GameCollisions.cpp)
+    void resolveCollisions();
+    void resolveFriendlyShots();
+    void destroyRockByShot(std::size_t index);
+    bool shootInvader(Bullet& shot);
+    void resolveShipHits();
+    bool hostileShotHitsShip();
+    bool rockHitsShip() const;
+    bool invaderHitsShip() const;
+    // Touching counts as a hit: (ra + rb)^2 >= the squared distance.
+    static bool circleHit(sf::Vector2f a, float ra, sf::Vector2f b, float rb);
+    // A hit on the ship from any source; true when the shield took it.
+    bool tryPlayerHit();
+    void loseLife();
+    void updateDeathSequence(float dt);
+    void maybeDropPower(sf::Vector2f pos, int chance);
+    void collectPickups();
+    void applyPickup(PowerType type, sf::Vector2f pos);
+    sf::Vector2f findHomingTarget(sf::Vector2f from) const;
+
+    // arcade field and HUD (GameHud.cpp)
+    void drawArcade(sf::RenderTarget& target) const;
+    void drawFieldThreats(sf::RenderTarget& target) const;
+    void drawHud(sf::RenderTarget& target) const;
+
+    // game-over screen (GameOver.cpp)
+    void showGameOver(int cursor);
+    void updateGameOverInput();
+    void confirmGameOver();
+    void endRunToRootMenu();
+    void drawGameOver(sf::RenderTarget& target) const;
+    std::vector<std::string> sessionAchievements() const;
+
+    // runs and minigames
     void scheduleVirusAlert();
     void startMinigame(PowerType portal);
     void debugStart(PowerType portal);
@@ -164,14 +233,29 @@ private:
     void editNameInput(sf::Uint32 codePoint);
     void trySubmitScore();
     void applySubmitResult();
-    std::vector<std::string> sessionAchievements() const;
     void drawScores(sf::RenderTarget& target) const;
     void drawScoresBoardChoice(sf::RenderTarget& target) const;
     void drawScoresTable(sf::RenderTarget& target) const;
     void drawSubmit(sf::RenderTarget& target) const;
 
-    // intro and starfield
+    // intro and starfield (GameIntro.cpp)
+    void beginIntro();
+    void layoutIntroTitle();
+    float introShipMark() const;   // x the intro ship rises at
+    sf::Vector2f introAim() const; // where the intro ship shoots from
+    sf::Vector2f introLetterCenter(int i) const;
+    int nextAliveIntroLetter(int from) const;
+    void destroyIntroLetter(int i);
+    void updateIntro(float dt);
+    void updateIntroShots(float dt);
+    void stepIntroPhase(float dt);
+    void enterIntroPhase(int phase);
+    void skipIntro();
     void finishIntroToMenu();
+    void drawIntro(sf::RenderTarget& target) const;
+    void drawIntroBanner(sf::RenderTarget& target) const;
+    void drawIntroPresents(sf::RenderTarget& target) const;
+    void drawIntroTitle(sf::RenderTarget& target) const;
     void initStarfield();
     void drawStarfield(sf::RenderTarget& target) const;
 
@@ -208,12 +292,16 @@ private:
     bool caretVisible = true;
     float unlockBannerTime = 0.f; // s left of the "unlocked" banner
     std::string unlockBannerText; // minigame name shown in that banner
-    std::vector<Bullet> bullets;  // every shot on the arcade field
+    Player player;
+    InvaderWave invaders;
+    std::vector<Asteroid> asteroids; // rocks and saucers
+    std::vector<Bullet> bullets;     // every shot on the arcade field
     std::vector<PowerPickup> pickups;
     QbertMode qbert;          // Pyramid Hop
     ParticleSystem particles; // effects of the arcade, menus and intro
     SoundFx sfx;
     BackgroundMusic music;
+    WaveConfig waveConfig; // threat kinds of the current wave
     sf::VertexArray farStars{sf::Points};
     sf::VertexArray nearStars{sf::Points};
     int score = 0;
@@ -242,7 +330,8 @@ private:
     float introTitleSize = 22.f;
     float introShotCooldown = 0.f; // s
     int introNextLetter = 0;
-    sf::Vector2f introShipHome;
+    sf::Vector2f introShipHome; // where the intro ship stood when the shooting ended
+    Player introShip;
     std::vector<Bullet> introBullets;
     std::vector<IntroLetter> introLetters;
 };

@@ -151,8 +151,7 @@ void Game::returnFromPortalMode(bool won) {
             sfx.playWave();
         }
     } else if (lives <= 0) {
-        screen = Screen::GameOver;
-        gameOverCursor = 0;
+        showGameOver(0);
     } else {
         screen = Screen::Arcade;
         scheduleVirusAlert();

@@ -70,8 +70,7 @@ void Game::updateScorePages() {
     startWaitingScoresTable();
     if (screen == Screen::Menu && menuPage == MenuPage::NameEntry && !awaitingSubmit &&
         !scoreboard.inFlight && submitContinues && Pad::pressedConfirm()) {
-        screen = Screen::GameOver;
-        gameOverCursor = 0;
+        showGameOver(0);
     }
 }
 
@@ -187,8 +186,7 @@ void Game::shutScoresTable() {
 void Game::leaveScores() {
     scoresTableWaiting = false;
     if (scoresFromGameOver) {
-        screen = Screen::GameOver;
-        gameOverCursor = 1;
+        showGameOver(1);
     } else {
         menuPage = MenuPage::Root;
         menuCursor = 3;
@@ -218,8 +216,7 @@ void Game::handleNameEntryEvent(const sf::Event& event) {
     } else if (Pad::isCancelEvent(event)) {
         // Also while a submission runs: its result is then never applied.
         awaitingSubmit = false;
-        screen = Screen::GameOver;
-        gameOverCursor = 0;
+        showGameOver(0);
     }
 }
 
@@ -238,8 +235,7 @@ void Game::nameEntryConfirm() {
         return;
     }
     if (submitContinues) {
-        screen = Screen::GameOver;
-        gameOverCursor = 0;
+        showGameOver(0);
     } else {
         trySubmitScore();
     }
@@ -285,29 +281,6 @@ void Game::applySubmitResult() {
             (job.message.empty() ? std::string("Submit failed.") : job.message) + "  Enter/Esc continue";
         submitContinues = true;
     }
-}
-
-// The tags of the run that travel with a submission, in this order.
-std::vector<std::string> Game::sessionAchievements() const {
-    std::vector<std::string> tags;
-    tags.push_back(virusMode ? "virus" : "standard");
-    tags.push_back("wave-" + std::to_string(wave));
-    if (lastLifeKaboom) {
-        tags.push_back("kaboom");
-    }
-    if (wave > 4) {
-        tags.push_back("deep-space");
-    }
-    if (wave > 9) {
-        tags.push_back("veteran");
-    }
-    if (score > 9999) {
-        tags.push_back("ten-k");
-    }
-    if (score > 24999) {
-        tags.push_back("ace");
-    }
-    return tags;
 }
 
 // One TextEntered code point on the NameEntry page: Backspace and Delete erase

@@ -24,6 +24,15 @@ game_window() {
   xdotool search --onlyvisible --name '^Kwazzors-tumbly$' 2>/dev/null | head -n 1
 }
 
+# The game opens on its intro: Enter skips it, and the fade into the root
+# menu takes at most 1.15 s of game time (more on a loaded machine).
+skip_intro() {
+  xdotool keydown Return
+  sleep 0.15
+  xdotool keyup Return
+  sleep 4
+}
+
 # Waits for the game ($pid) to exit; sets code to its exit code (or
 # "timeout"). Runs in this shell, not in a command substitution, so that wait
 # sees the game as its own child even when it has already ended.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Whole-program check of the score pages: the real binary on a private
-# virtual display against the loopback score service. From the root menu to
-# the Scoreboard page, the Virus board, its three views and a scroll, back
-# out and quit with exit code 0; the service must have seen the three table
-# downloads, in order, and nothing else.
+# virtual display against the loopback score service. Past the intro, from
+# the root menu to the Scoreboard page, the Virus board, its three views and
+# a scroll, back out and quit with exit code 0; the service must have seen
+# the three table downloads, in order, and nothing else.
 #   e2e_scores.sh GAME_BINARY SCORE_SERVICE
 set -u
 bin="$(realpath "$1")"
@@ -63,6 +63,7 @@ sleep 1
 xdotool windowfocus --sync "$id" 2>/dev/null
 sleep 0.3
 
+skip_intro
 press Down      # root menu: Virus Mode
 press Down      # Minigames
 press Down      # Scoreboard

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Whole-program check of the real binary on a private virtual display:
-# window size and title per display mode, Escape on the root menu ends with
-# exit code 0, the Options toggle rewrites settings.cfg and re-creates the
-# window in the other mode, the title bar's close request ends with 0, and
-# without any display the program stops with the display library's complaint.
+# window size and title per display mode, Escape on the root menu (past the
+# intro, which Enter skips) ends with exit code 0, the Options toggle rewrites
+# settings.cfg and re-creates the window in the other mode, the title bar's
+# close request ends with 0, and without any display the program stops with
+# the display library's complaint.
 #   e2e_window.sh GAME_BINARY CLOSE_WINDOW_HELPER
 set -u
 bin="$(realpath "$1")"
@@ -61,6 +62,7 @@ start --no-such-flag --windowed -x
 size=$(window_size) || fail "no window with --windowed"
 [ "$size" = "1200 675" ] || fail "--windowed size '$size', want '1200 675'"
 focus
+skip_intro
 press Escape
 wait_exit
 [ "$code" = 0 ] || fail "Escape on the root menu ended with '$code', want 0"
@@ -76,6 +78,7 @@ start
 size=$(window_size) || fail "no window without flags"
 [ "$size" = "1280 1024" ] || fail "default size '$size', want '1280 1024'"
 focus
+skip_intro
 # 3. Options (Up wraps from the first row to the last), toggle to windowed.
 press Up
 press Return

@@ -87,7 +87,7 @@ public:
     std::vector<std::string> achievements() const { return g.sessionAchievements(); }
     float& virusAlertTimer() { return g.virusAlertTimer; }
     BackgroundMusic& music() { return g.music; }
-    const SoundFx& sfx() const { return g.sfx; }
+    SoundFx& sfx() { return g.sfx; }
     float& deathTimer() { return g.deathTimer; }
     bool& caretVisible() { return g.caretVisible; }
     int elapsedMilliseconds() const { return g.clock.getElapsedTime().asMilliseconds(); }
@@ -100,6 +100,61 @@ public:
     // The screen's minigame class has joined the dispatch.
     bool minigameJoined(Screen s) const { return g.minigameJoined(s); }
     void beginMinigame(PowerType portal, int lives) { g.beginMinigame(portal, lives); }
+
+    // arcade actors and run state
+    Player& player() { return g.player; }
+    InvaderWave& invaders() { return g.invaders; }
+    std::vector<Asteroid>& asteroids() { return g.asteroids; }
+    std::vector<Bullet>& bullets() { return g.bullets; }
+    std::vector<PowerPickup>& pickups() { return g.pickups; }
+    WaveConfig& waveConfig() { return g.waveConfig; }
+    float& levelClearTimer() { return g.levelClearTimer; }
+    float& saucerTimer() { return g.saucerTimer; }
+    float& spinnerTimer() { return g.spinnerTimer; }
+    float& cyclistTimer() { return g.cyclistTimer; }
+    float& robotTimer() { return g.robotTimer; }
+    bool& nextDropExtraLife() { return g.nextDropExtraLife; }
+    bool& hyperspaceLatch() { return g.hyperspaceLatch; }
+
+    // arcade rules, called one at a time
+    void startGame(bool virus) { g.startGame(virus); }
+    WaveConfig configForWave(int w) const { return g.configForWave(w); }
+    void setupWave(int w, bool freshRun) { g.setupWave(w, freshRun); }
+    void nextWave() { g.nextWave(); }
+    void spawnAsteroids(int count, bool saucers) { g.spawnAsteroids(count, saucers); }
+    void trySpawnSaucer() { g.trySpawnSaucer(); }
+    void updateSpawnTimers(float dt) { g.updateSpawnTimers(dt); }
+    bool stageEntering() const { return g.stageEntering(); }
+    bool stageThreatsRemaining() const { return g.stageThreatsRemaining(); }
+    void resolveCollisions() { g.resolveCollisions(); }
+    static bool circleHit(sf::Vector2f a, float ra, sf::Vector2f b, float rb) {
+        return Game::circleHit(a, ra, b, rb);
+    }
+    bool tryPlayerHit() { return g.tryPlayerHit(); }
+    void loseLife() { g.loseLife(); }
+    void maybeDropPower(sf::Vector2f pos, int chance) { g.maybeDropPower(pos, chance); }
+    void collectPickups() { g.collectPickups(); }
+    sf::Vector2f findHomingTarget(sf::Vector2f from) const { return g.findHomingTarget(from); }
+
+    // intro
+    int& introPhase() { return g.introPhase; }
+    float& introTime() { return g.introTime; }
+    float& introPhaseTime() { return g.introPhaseTime; }
+    float& introFade() { return g.introFade; }
+    float& introShotCooldown() { return g.introShotCooldown; }
+    int& introNextLetter() { return g.introNextLetter; }
+    sf::Vector2f& introShipHome() { return g.introShipHome; }
+    Player& introShip() { return g.introShip; }
+    std::vector<Bullet>& introBullets() { return g.introBullets; }
+    std::vector<IntroLetter>& introLetters() { return g.introLetters; }
+    sf::Vector2f introLetterCenter(int i) const { return g.introLetterCenter(i); }
+    void updateIntro(float dt) { g.updateIntro(dt); }
+
+    // Ends the intro at once, as its last frame does: the root menu.
+    void finishIntro() {
+        g.finishIntroToMenu();
+        g.screenBeforeEvents = g.screen;
+    }
 
     // Puts the game on the game-over screen as a run that ended a frame ago.
     void enterGameOver(bool virus) {
@@ -115,12 +170,14 @@ private:
 };
 
 // The fixture of the Game tests: the input seam, a temporary HOME, and a
-// Game built on first use.
+// Game built on first use and taken past its intro to the root menu (the
+// intro has tests of its own).
 class GameFixture : public ::testing::Test {
 protected:
     Game& game() {
         if (!game_) {
             game_ = std::make_unique<Game>();
+            GameProbe(*game_).finishIntro();
         }
         return *game_;
     }
@@ -143,6 +200,29 @@ protected:
         }
     }
 
+    // A Standard (or Virus) run chosen on the root menu with the Enter key;
+    // its first arcade step runs in the same frame.
+    void startRun(bool virus = false) {
+        frame();
+        probe().menuCursor() = virus ? 1 : 0;
+        frame({keyEvent(sf::Keyboard::Enter)});
+    }
+    // A run with nothing on the field: no invaders, rocks, shots, pickups or
+    // effects, the ship where the run put it.
+    void startEmptyRun() {
+        frame();
+        probe().startGame(false);
+        clearField();
+    }
+    void clearField() {
+        probe().invaders().invaders.clear();
+        probe().invaders().entering = false;
+        probe().asteroids().clear();
+        probe().bullets().clear();
+        probe().pickups().clear();
+        probe().particles().clear();
+    }
+
     // Draws one frame into a texture and returns what the font drew.
     std::vector<VectorFont::DrawRecord> recordDraw() {
         std::vector<VectorFont::DrawRecord> records;
@@ -152,16 +232,21 @@ protected:
     // Draws one frame over the texture cleared to `background` and returns
     // the picture; what the font drew goes to `records` when given.
     sf::Image pictureOver(sf::Color background, std::vector<VectorFont::DrawRecord>* records = nullptr) {
-        if (!texture_) {
-            texture_ = std::make_unique<sf::RenderTexture>();
-            EXPECT_TRUE(texture_->create(640, 360));
-        }
-        texture_->clear(background);
+        texture().clear(background);
         VectorFont::setRecorder(records);
         game().draw(*texture_);
         VectorFont::setRecorder(nullptr);
         texture_->display();
         return texture_->getTexture().copyToImage();
+    }
+
+    // The 640x360 texture the draws go into, made on first use.
+    sf::RenderTexture& texture() {
+        if (!texture_) {
+            texture_ = std::make_unique<sf::RenderTexture>();
+            EXPECT_TRUE(texture_->create(640, 360));
+        }
+        return *texture_;
     }
 
     TempHome home;
@@ -189,4 +274,20 @@ inline void expectLine(const std::vector<VectorFont::DrawRecord>& records, const
     EXPECT_FLOAT_EQ(record->pos.y, y) << text;
     EXPECT_FLOAT_EQ(record->size, size) << text;
     EXPECT_EQ(record->color, color) << text;
+}
+
+// The effect the voice before `nextVoice` last played, or -1 when the sound
+// bank is silent (the suite runs with OpenAL's null device, which plays).
+inline int lastSound(const SoundFx& sfx) {
+    if (!sfx.ready) {
+        return -1;
+    }
+    const int v = (sfx.nextVoice + SoundFx::kVoiceCount - 1) % SoundFx::kVoiceCount;
+    const sf::SoundBuffer* buffer = sfx.voices[static_cast<std::size_t>(v)].getBuffer();
+    for (int id = 0; id < SoundFx::kEffectCount; ++id) {
+        if (buffer == &sfx.buffers[static_cast<std::size_t>(id)]) {
+            return id;
+        }
+    }
+    return -1;
 }

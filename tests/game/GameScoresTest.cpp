@@ -36,12 +36,17 @@ protected:
     void SetUp() override {
         Pad::setDeviceState(&pad);
         Pad::resetForTest();
-        game = std::make_unique<Game>();
+        freshGame();
     }
     void TearDown() override {
         game.reset();
         Pad::setDeviceState(nullptr);
         Pad::resetForTest();
+    }
+    // A new Game past its intro, on the root menu.
+    void freshGame() {
+        game = std::make_unique<Game>();
+        GameProbe(*game).finishIntro();
     }
     GameProbe probe() { return GameProbe(*game); }
 
@@ -259,7 +264,7 @@ TEST_F(GameScores, SubmissionResultDecidesThePage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.answer.status));
-        game = std::make_unique<Game>();
+        freshGame();
         server.script(c.answer);
         startSubmission(c.virus);
         ASSERT_TRUE(settle());
@@ -493,7 +498,7 @@ TEST_F(GameScores, AWaitingTableIsForgottenWhenShutOrLeft) {
     };
     for (const std::vector<sf::Event>& leave : leaves) {
         SCOPED_TRACE(leave.size());
-        game = std::make_unique<Game>();
+        freshGame();
         const std::size_t before = server.requests().size();
         openScoresPage();
         server.script({200, rowsBody(3), {}, 0, false});
@@ -582,7 +587,7 @@ TEST_F(GameScores, BoardChoiceDrawsItsRowsAndHint) {
     for (const bool withPad : {false, true}) {
         for (int chosen = 0; chosen < 3; ++chosen) {
             SCOPED_TRACE(std::to_string(chosen) + (withPad ? " pad" : " keyboard"));
-            game = std::make_unique<Game>();
+            freshGame();
             plugPad(withPad);
             openScoresPage();
             probe().scoresBoard() = chosen;
@@ -627,7 +632,7 @@ TEST_F(GameScores, OpenTableDrawsEveryLineInOrder) {
                               });
 
     // The Virus board with a pad: its title and the pad's wording.
-    game = std::make_unique<Game>();
+    freshGame();
     plugPad(true);
     openTable(true, 2, rowsBody(40));
     const auto records = recordDraw();
@@ -666,7 +671,7 @@ TEST_F(GameScores, TableViewsShowTheirRowsMessageAndFooter) {
     for (const Case& c : cases) {
         SCOPED_TRACE("view " + std::to_string(c.view) + " rows " + std::to_string(c.rows) + " downs " +
                      std::to_string(c.downs));
-        game = std::make_unique<Game>();
+        freshGame();
         openTable(false, c.view, rowsBody(c.rows));
         for (int i = 0; i < c.downs; ++i) {
             pressKey(sf::Keyboard::Down);
@@ -798,7 +803,7 @@ TEST_F(GameScores, NameEntryDrawsTheFieldCaretAndStatus) {
     for (const bool virus : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.field + " / " + c.status);
-            game = std::make_unique<Game>();
+            freshGame();
             frame();
             probe().enterGameOver(virus);
             probe().score() = 4321;

@@ -30,7 +30,7 @@ class GameTest : public GameFixture {};
 // ---------------------------------------------------------------------------
 // start and quit
 
-TEST_F(GameTest, OpensOnTheRootMenuWithMainMusic) {
+TEST_F(GameTest, PastTheIntroTheRootMenuPlaysMain) {
     frame();
     EXPECT_EQ(probe().screen(), Screen::Menu);
     EXPECT_EQ(probe().menuPage(), MenuPage::Root);
@@ -501,7 +501,9 @@ TEST_F(GameTest, ScreenStepAgesEffectsAndTheBannerWhereItRuns) {
     }
 }
 
-TEST_F(GameTest, EffectsAreDrawnOnMenusAndOverTheDyingShipOnly) {
+// The game-over screen lets the effects of the run's end play out over the
+// frozen field.
+TEST_F(GameTest, EffectsAreDrawnOnMenusArcadeAndGameOver) {
     struct Case {
         Screen screen;
         float deathTimer;
@@ -511,7 +513,7 @@ TEST_F(GameTest, EffectsAreDrawnOnMenusAndOverTheDyingShipOnly) {
         {Screen::Menu, 0.f, true},
         {Screen::Arcade, 0.f, true},
         {Screen::GameOver, 0.5f, true},
-        {Screen::GameOver, 0.f, false},
+        {Screen::GameOver, 0.f, true},
     };
     sf::RenderTexture texture;
     ASSERT_TRUE(texture.create(640, 360));

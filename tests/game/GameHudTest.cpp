@@ -28,16 +28,6 @@ void expectText(const std::vector<VectorFont::DrawRecord>& records, const std::s
     EXPECT_EQ(record->color, color) << text;
 }
 
-// Centred lines: only the row, size and colour are pinned.
-void expectCentred(const std::vector<VectorFont::DrawRecord>& records, const std::string& text, float y,
-                   float size, sf::Color color) {
-    const VectorFont::DrawRecord* record = findText(records, text);
-    ASSERT_NE(record, nullptr) << "not drawn: " << text;
-    EXPECT_FLOAT_EQ(record->pos.y, y) << text;
-    EXPECT_FLOAT_EQ(record->size, size) << text;
-    EXPECT_EQ(record->color, color) << text;
-}
-
 bool anyStartsWith(const std::vector<VectorFont::DrawRecord>& records, const std::string& prefix) {
     for (const VectorFont::DrawRecord& r : records) {
         if (r.text.rfind(prefix, 0) == 0) {
@@ -93,7 +83,7 @@ TEST_F(GameHud, UnlockBannerWhileItsTimeLasts) {
     startRun(true);
     probe().unlockBannerText() = "Kart Cup";
     probe().unlockBannerTime() = 0.02f;
-    expectCentred(recordDraw(), "MINIGAME UNLOCKED: Kart Cup", 48.f, 12.f, kBanner);
+    expectLine(recordDraw(), "MINIGAME UNLOCKED: Kart Cup", 48.f, 12.f, kBanner);
     frame(); // counted down on the arcade screen
     frame();
     EXPECT_EQ(findText(recordDraw(), "MINIGAME UNLOCKED: Kart Cup"), nullptr);
@@ -135,17 +125,17 @@ TEST_F(GameHud, GameOverTexts) {
         probe().enterGameOver(false);
         probe().gameOverCursor() = c.cursor;
         const auto records = recordDraw();
-        expectCentred(records, c.kaboom ? "KABOOM" : "GAME OVER", 70.f, 24.f, Palette::kBody);
+        expectLine(records, c.kaboom ? "KABOOM" : "GAME OVER", 70.f, 24.f, Palette::kBody);
         EXPECT_EQ(findText(records, c.kaboom ? "GAME OVER" : "KABOOM"), nullptr);
-        expectCentred(records, "Score 4200   Wave 6", 110.f, 14.f, Palette::kHint);
+        expectLine(records, "Score 4200   Wave 6", 110.f, 14.f, Palette::kHint);
         const char* labels[3] = {"Submit score", "Scoreboard", "Main menu"};
         for (int i = 0; i < 3; ++i) {
             const bool on = i == c.cursor;
-            expectCentred(records, std::string(on ? "> " : "  ") + labels[i], 160.f + 22.f * i,
-                          on ? 13.f : 11.f, on ? Palette::kHighlight : Palette::kBody);
+            expectLine(records, std::string(on ? "> " : "  ") + labels[i], 160.f + 22.f * i, on ? 13.f : 11.f,
+                       on ? Palette::kHighlight : Palette::kBody);
         }
-        expectCentred(records, "Stick select  A confirm  B menu", 250.f, 9.f, Palette::kHint);
-        expectCentred(records, "Kw(Azzors)tumbly", 330.f, 10.f, Palette::kTitle);
+        expectLine(records, "Stick select  A confirm  B menu", 250.f, 9.f, Palette::kHint);
+        expectLine(records, "Kw(Azzors)tumbly", 330.f, 10.f, Palette::kTitle);
         EXPECT_FALSE(anyStartsWith(records, "Score 4200   Lives")); // no HUD
         EXPECT_FALSE(anyStartsWith(records, "x1 Aliens"));
         game_.reset();
@@ -153,7 +143,7 @@ TEST_F(GameHud, GameOverTexts) {
     pad = PadDeviceState();
     startRun();
     probe().enterGameOver(false);
-    expectCentred(recordDraw(), "W/S select  Enter confirm  Esc menu", 250.f, 9.f, Palette::kHint);
+    expectLine(recordDraw(), "W/S select  Enter confirm  Esc menu", 250.f, 9.f, Palette::kHint);
 }
 
 // The frozen field keeps its rocks and invaders but shows no ship, shots or

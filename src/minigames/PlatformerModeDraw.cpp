@@ -26,16 +26,12 @@ namespace {
 
 using TileId = PlatformerMode::TileId;
 
-const float kPi = 3.14159265358979f;
 const int kCirclePoints = 30;
 const float kTileDrawn = 15.5f; // px of a tile's 16 that are drawn; the rest is a seam
+const float kCullMargin = 40.f; // px beyond the screen edges where a pickup or shot is still drawn
 
-sf::Uint8 alphaOf(float a) {
-    return static_cast<sf::Uint8>(std::max(0.f, std::min(255.f, a)));
-}
-
-sf::Color withAlpha(sf::Color c, sf::Uint8 a) {
-    c.a = a;
+sf::Color withAlpha(sf::Color c, float a) {
+    c.a = static_cast<sf::Uint8>(std::max(0.f, std::min(255.f, a)));
     return c;
 }
 
@@ -46,50 +42,6 @@ sf::CircleShape circleAt(sf::Vector2f p, float r, sf::Color fill) {
     c.setPosition(p);
     c.setFillColor(fill);
     return c;
-}
-
-// The same triangles a 30-point CircleShape of radius r centred on p draws.
-void appendCircle(sf::VertexArray& va, sf::Vector2f p, float r, sf::Color color) {
-    sf::Vector2f prev;
-    for (int i = 0; i <= kCirclePoints; ++i) {
-        const float angle = static_cast<float>(i % kCirclePoints) * 2.f * kPi / kCirclePoints - kPi / 2.f;
-        const sf::Vector2f point(p.x + std::cos(angle) * r, p.y + std::sin(angle) * r);
-        if (i > 0) {
-            va.append({p, color});
-            va.append({prev, color});
-            va.append({point, color});
-        }
-        prev = point;
-    }
-}
-
-// An axis-aligned quad with one colour per corner, as two triangles.
-void appendQuad(sf::VertexArray& va, sf::Vector2f topLeft, sf::Vector2f size, sf::Color tl, sf::Color tr,
-                sf::Color br, sf::Color bl) {
-    const sf::Vector2f a = topLeft;
-    const sf::Vector2f b(topLeft.x + size.x, topLeft.y);
-    const sf::Vector2f c(topLeft.x + size.x, topLeft.y + size.y);
-    const sf::Vector2f d(topLeft.x, topLeft.y + size.y);
-    va.append({a, tl});
-    va.append({b, tr});
-    va.append({c, br});
-    va.append({a, tl});
-    va.append({c, br});
-    va.append({d, bl});
-}
-
-void appendRect(sf::VertexArray& va, sf::Vector2f topLeft, sf::Vector2f size, sf::Color c) {
-    appendQuad(va, topLeft, size, c, c, c, c);
-}
-
-void appendLine(sf::VertexArray& va, sf::Vector2f a, sf::Color ca, sf::Vector2f b, sf::Color cb) {
-    va.append({a, ca});
-    va.append({b, cb});
-}
-
-void drawLine(sf::RenderTarget& target, sf::Vector2f a, sf::Color ca, sf::Vector2f b, sf::Color cb) {
-    const sf::Vertex line[2] = {{a, ca}, {b, cb}};
-    target.draw(line, 2, sf::Lines);
 }
 
 sf::ConvexShape polygon(std::initializer_list<sf::Vector2f> points, sf::Vector2f at, sf::Color fill) {
@@ -109,6 +61,143 @@ sf::RectangleShape rectAt(sf::Vector2f topLeft, sf::Vector2f size, sf::Color fil
     return r;
 }
 
+template <class S> S outlined(S shape, float thickness, sf::Color color) {
+    shape.setOutlineThickness(thickness);
+    shape.setOutlineColor(color);
+    return shape;
+}
+
+// SFML's outward normal of the edge p1 -> p2.
+sf::Vector2f edgeNormal(sf::Vector2f p1, sf::Vector2f p2) {
+    sf::Vector2f n(p1.y - p2.y, p2.x - p1.x);
+    const float length = std::sqrt(n.x * n.x + n.y * n.y);
+    if (length != 0.f)
+        n /= length;
+    return n;
+}
+
+// Collects what a layer draws into one vertex array per run of the same
+// primitive type and draws it in order, so the pixels are those of drawing
+// each piece on its own with far fewer draw calls. A shape goes in as the
+// triangles SFML makes of it: its fill fan around the centre of its points'
+// bounds, then its outline strip.
+class DrawBatch {
+public:
+    explicit DrawBatch(sf::RenderTarget& target) : target_(target) {}
+    ~DrawBatch() { flush(); }
+    DrawBatch(const DrawBatch&) = delete;
+    DrawBatch& operator=(const DrawBatch&) = delete;
+
+    void shape(const sf::Shape& s) {
+        const std::size_t count = s.getPointCount();
+        if (count < 3)
+            return;
+        use(sf::Triangles);
+        points_.resize(count);
+        sf::Vector2f lo = s.getPoint(0);
+        sf::Vector2f hi = lo;
+        for (std::size_t i = 0; i < count; ++i) {
+            points_[i] = s.getPoint(i);
+            lo.x = std::min(lo.x, points_[i].x);
+            lo.y = std::min(lo.y, points_[i].y);
+            hi.x = std::max(hi.x, points_[i].x);
+            hi.y = std::max(hi.y, points_[i].y);
+        }
+        const sf::Vector2f centre(lo.x + (hi.x - lo.x) / 2.f, lo.y + (hi.y - lo.y) / 2.f);
+        const sf::Transform& tf = s.getTransform();
+        const sf::Color fill = s.getFillColor();
+        const sf::Vector2f c = tf.transformPoint(centre);
+        for (std::size_t i = 0; i < count; ++i) {
+            vertices_.append({c, fill});
+            vertices_.append({tf.transformPoint(points_[i]), fill});
+            vertices_.append({tf.transformPoint(points_[(i + 1) % count]), fill});
+        }
+
+        const float thickness = s.getOutlineThickness();
+        if (thickness == 0.f)
+            return;
+        const sf::Color line = s.getOutlineColor();
+        strip_.resize(2 * count + 2);
+        for (std::size_t i = 0; i < count; ++i) {
+            const sf::Vector2f p0 = points_[(i + count - 1) % count];
+            const sf::Vector2f p1 = points_[i];
+            const sf::Vector2f p2 = points_[(i + 1) % count];
+            sf::Vector2f n1 = edgeNormal(p0, p1);
+            sf::Vector2f n2 = edgeNormal(p1, p2);
+            const sf::Vector2f toCentre = centre - p1;
+            if (n1.x * toCentre.x + n1.y * toCentre.y > 0.f)
+                n1 = -n1;
+            if (n2.x * toCentre.x + n2.y * toCentre.y > 0.f)
+                n2 = -n2;
+            const float factor = 1.f + (n1.x * n2.x + n1.y * n2.y);
+            const sf::Vector2f normal = (n1 + n2) / factor;
+            strip_[2 * i] = p1;
+            strip_[2 * i + 1] = p1 + normal * thickness;
+        }
+        strip_[2 * count] = strip_[0];
+        strip_[2 * count + 1] = strip_[1];
+        for (std::size_t j = 0; j + 2 < strip_.size(); ++j)
+            for (std::size_t k = j; k < j + 3; ++k)
+                vertices_.append({tf.transformPoint(strip_[k]), line});
+    }
+
+    // A quad with one colour per corner (top left, top right, bottom right,
+    // bottom left), as the triangles (tl, tr, br) and (tl, br, bl).
+    void gradientQuad(sf::Vector2f topLeft, sf::Vector2f size, sf::Color tl, sf::Color tr, sf::Color br,
+                      sf::Color bl) {
+        use(sf::Triangles);
+        const sf::Vector2f b(topLeft.x + size.x, topLeft.y);
+        const sf::Vector2f c(topLeft.x + size.x, topLeft.y + size.y);
+        const sf::Vector2f d(topLeft.x, topLeft.y + size.y);
+        vertices_.append({topLeft, tl});
+        vertices_.append({b, tr});
+        vertices_.append({c, br});
+        vertices_.append({topLeft, tl});
+        vertices_.append({c, br});
+        vertices_.append({d, bl});
+    }
+
+    // A 1 px line (sf::Lines) from a to b.
+    void line(sf::Vector2f a, sf::Color ca, sf::Vector2f b, sf::Color cb) {
+        use(sf::Lines);
+        vertices_.append({a, ca});
+        vertices_.append({b, cb});
+    }
+
+    // A line of the given thickness, the band OrganicArt::drawLine draws.
+    void thickLine(sf::Vector2f a, sf::Vector2f b, sf::Color color, float thickness) {
+        sf::RectangleShape band;
+        if (OrganicArt::lineBand(a, b, color, thickness, band))
+            shape(band);
+    }
+
+    // The target for a piece drawn straight onto it; what was batched before
+    // goes out first, so the order stays.
+    sf::RenderTarget& direct() {
+        flush();
+        return target_;
+    }
+
+    void flush() {
+        if (vertices_.getVertexCount() > 0)
+            target_.draw(vertices_);
+        vertices_.clear();
+    }
+
+private:
+    void use(sf::PrimitiveType type) {
+        if (vertices_.getPrimitiveType() == type)
+            return;
+        flush();
+        vertices_.setPrimitiveType(type);
+    }
+
+    sf::RenderTarget& target_;
+    sf::VertexArray vertices_{sf::Triangles};
+    std::vector<sf::Vector2f> points_; // a shape's local points
+    std::vector<sf::Vector2f> strip_;  // a shape's local outline strip
+};
+
 // Remainder of v divided by m, in [0, m).
 float wrapInto(float v, float m) {
     float r = std::fmod(v, m);
@@ -117,6 +206,10 @@ float wrapInto(float v, float m) {
     if (r >= m)
         r -= m;
     return r;
+}
+
+bool onScreen(float screenX) {
+    return screenX >= -kCullMargin && screenX <= kFieldW + kCullMargin;
 }
 
 struct HillLayer {
@@ -131,6 +224,44 @@ const HillLayer kHills[3] = {
     {5, 232.72728f, 0.48f, 46.f, 324.f, {90, 190, 100, 100}, {50, 150, 70, 150}},
 };
 
+// One mob where its pos says (already in screen x).
+void appendMob(DrawBatch& batch, const PlatformerMode::Mob& mob) {
+    const sf::Vector2f b(mob.pos.x, mob.pos.y - 6.f);
+    const auto box = [&](sf::Vector2f size, sf::Vector2f origin, sf::Vector2f at, sf::Color c) {
+        sf::RectangleShape r(size);
+        r.setOrigin(origin);
+        r.setPosition(at);
+        r.setFillColor(c);
+        batch.shape(r);
+    };
+    switch (mob.kind) {
+    case 1:
+    case 2:
+        batch.shape(circleAt(b, 4.5f, sf::Color(240, 200, 120)));
+        break;
+    case 3:
+        box({9.f, 12.f}, {4.5f, 12.f}, mob.pos, sf::Color(200, 80, 120));
+        break;
+    case 7:
+        batch.shape(circleAt(b, 5.f, sf::Color(255, 220, 50)));
+        break;
+    case 9:
+        box({11.f, 7.f}, {5.5f, 3.5f}, b, sf::Color(160, 160, 170));
+        break;
+    case 12:
+        box({9.f, 14.f}, {4.5f, 7.f}, b, sf::Color(30, 50, 140));
+        break;
+    default: {
+        batch.shape(circleAt(b, 4.f, sf::Color(180, 120, 220)));
+        sf::CircleShape eye(1.f, kCirclePoints);
+        eye.setPosition(b.x - 1.5f, b.y - 1.f);
+        eye.setFillColor(sf::Color::White);
+        batch.shape(eye);
+        break;
+    }
+    }
+}
+
 } // namespace
 
 void PlatformerMode::draw(sf::RenderTarget& target) const {
@@ -139,39 +270,44 @@ void PlatformerMode::draw(sf::RenderTarget& target) const {
     drawWorld(target);
     drawTraps(target);
 
+    // Pickups and shots far off the screen are skipped: they would draw no pixel.
     for (const PlatPickup& p : pickups) {
-        if (!p.alive)
+        const float sx = p.pos.x - cameraX;
+        if (!p.alive || !onScreen(sx))
             continue;
-        const PowerPickup shown{
-            p.type, {p.pos.x - cameraX, p.pos.y + 2.f * std::sin(p.spin)}, p.spin, 12.f, true};
+        const PowerPickup shown{p.type, {sx, p.pos.y + 2.f * std::sin(p.spin)}, p.spin, 12.f, true};
         shown.draw(target);
     }
-    for (const Mob& m : mobs) {
-        if (!m.alive)
-            continue;
-        Mob shown = m;
-        shown.pos.x -= cameraX;
-        drawMob(shown, target);
+    {
+        DrawBatch batch(target);
+        for (const Mob& m : mobs) {
+            if (!m.alive)
+                continue;
+            Mob shown = m;
+            shown.pos.x -= cameraX;
+            appendMob(batch, shown);
+        }
     }
     for (const Bullet& b : bullets) {
-        if (!b.alive)
+        if (!b.alive || !onScreen(b.pos.x - cameraX))
             continue;
         Bullet shown = b;
         shown.pos.x -= cameraX;
         shown.draw(target);
     }
-    for (const RainMissile& m : missiles) {
-        if (!m.alive)
-            continue;
-        const sf::Vector2f at(m.pos.x - cameraX, m.pos.y);
-        if (!m.exploded) {
-            drawLine(target, {at.x, -4.f}, sf::Color(80, 60, 40), at, sf::Color(255, 120, 60));
-            target.draw(circleAt(at, 2.f, sf::Color(255, 220, 140)));
-        } else {
-            sf::CircleShape blast = circleAt(at, m.radius, sf::Color(255, 180, 60, 70));
-            blast.setOutlineThickness(2.f);
-            blast.setOutlineColor(sf::Color(255, 240, 120, 200));
-            target.draw(blast);
+    {
+        DrawBatch batch(target);
+        for (const RainMissile& m : missiles) {
+            if (!m.alive)
+                continue;
+            const sf::Vector2f at(m.pos.x - cameraX, m.pos.y);
+            if (!m.exploded) {
+                batch.line({at.x, -4.f}, sf::Color(80, 60, 40), at, sf::Color(255, 120, 60));
+                batch.shape(circleAt(at, 2.f, sf::Color(255, 220, 140)));
+            } else {
+                batch.shape(outlined(circleAt(at, m.radius, sf::Color(255, 180, 60, 70)), 2.f,
+                                     sf::Color(255, 240, 120, 200)));
+            }
         }
     }
     drawCrashFx(target);
@@ -184,106 +320,99 @@ void PlatformerMode::draw(sf::RenderTarget& target) const {
 void PlatformerMode::drawWorld(sf::RenderTarget& target) const {
     drawBackground(target);
     drawDecor(target, false);
-
-    const int firstCol = std::max(0, static_cast<int>(cameraX / kTile) - 1);
-    const int endCol = std::min(gridWidth, static_cast<int>((cameraX + kFieldW) / kTile) + 2);
-    sf::VertexArray quads(sf::Triangles);
-    sf::VertexArray mortar(sf::Lines);
-    const sf::Vector2f cell(kTileDrawn, kTileDrawn);
-    for (int r = 0; r < gridHeight; ++r) {
-        for (int c = firstCol; c < endCol; ++c) {
-            const TileId id = tileAt(c, r);
-            const sf::Vector2f at(kTile * static_cast<float>(c) - cameraX, kTile * static_cast<float>(r));
-            switch (id) {
-            case TileId::Ground:
-                appendQuad(quads, at, cell, {230, 190, 100}, {220, 175, 90}, {160, 110, 50}, {150, 100, 45});
-                break;
-            case TileId::Platform:
-                appendQuad(quads, at, cell, {230, 110, 40}, {210, 90, 30}, {140, 50, 15}, {120, 40, 10});
-                break;
-            case TileId::Block: {
-                // Fill, then the 0.5 px outline around the outside.
-                const sf::Color line(20, 100, 30);
-                appendRect(quads, at, cell, sf::Color(40, 180, 60));
-                appendRect(quads, {at.x - 0.5f, at.y - 0.5f}, {16.5f, 0.5f}, line);
-                appendRect(quads, {at.x - 0.5f, at.y + kTileDrawn}, {16.5f, 0.5f}, line);
-                appendRect(quads, {at.x - 0.5f, at.y}, {0.5f, kTileDrawn}, line);
-                appendRect(quads, {at.x + kTileDrawn, at.y}, {0.5f, kTileDrawn}, line);
-                break;
-            }
-            case TileId::Castle: {
-                appendQuad(quads, at, cell, {130, 125, 140}, {110, 105, 120}, {70, 68, 80}, {85, 80, 95});
-                const sf::Color h(50, 48, 55, 160);
-                const sf::Color v(50, 48, 55, 120);
-                appendLine(mortar, {at.x + 0.5f, at.y + 8.f}, h, {at.x + 15.f, at.y + 8.f}, h);
-                appendLine(mortar, {at.x + 8.f, at.y + 0.5f}, v, {at.x + 8.f, at.y + 15.f}, v);
-                break;
-            }
-            default:
-                break;
+    {
+        // Tiles of the visible columns, one more on the left and two on the right.
+        DrawBatch quads(target);
+        sf::VertexArray mortar(sf::Lines);
+        const int firstCol = std::max(0, static_cast<int>(cameraX / kTile) - 1);
+        const int endCol = std::min(gridWidth, static_cast<int>((cameraX + kFieldW) / kTile) + 2);
+        const sf::Vector2f cell(kTileDrawn, kTileDrawn);
+        for (int r = 0; r < gridHeight; ++r) {
+            for (int c = firstCol; c < endCol; ++c) {
+                const sf::Vector2f at(kTile * static_cast<float>(c) - cameraX, kTile * static_cast<float>(r));
+                switch (tileAt(c, r)) {
+                case TileId::Ground:
+                    quads.gradientQuad(at, cell, {230, 190, 100}, {220, 175, 90}, {160, 110, 50},
+                                       {150, 100, 45});
+                    break;
+                case TileId::Platform:
+                    quads.gradientQuad(at, cell, {230, 110, 40}, {210, 90, 30}, {140, 50, 15}, {120, 40, 10});
+                    break;
+                case TileId::Block:
+                    quads.shape(
+                        outlined(rectAt(at, cell, sf::Color(40, 180, 60)), 0.5f, sf::Color(20, 100, 30)));
+                    break;
+                case TileId::Castle: {
+                    quads.gradientQuad(at, cell, {130, 125, 140}, {110, 105, 120}, {70, 68, 80},
+                                       {85, 80, 95});
+                    // The mortar lines of one tile lie on its own face only, so
+                    // they can all go after the faces.
+                    const sf::Color h(50, 48, 55, 160);
+                    const sf::Color v(50, 48, 55, 120);
+                    mortar.append({{at.x + 0.5f, at.y + 8.f}, h});
+                    mortar.append({{at.x + 15.f, at.y + 8.f}, h});
+                    mortar.append({{at.x + 8.f, at.y + 0.5f}, v});
+                    mortar.append({{at.x + 8.f, at.y + 15.f}, v});
+                    break;
+                }
+                default:
+                    break;
+                }
             }
         }
+        quads.flush();
+        if (mortar.getVertexCount() > 0)
+            target.draw(mortar);
     }
-    if (quads.getVertexCount() > 0)
-        target.draw(quads);
-    if (mortar.getVertexCount() > 0)
-        target.draw(mortar);
-
     drawCastle(target);
 }
 
 void PlatformerMode::drawBackground(sf::RenderTarget& target) const {
     const float t = playTime + phaseTimer;
+    DrawBatch batch(target);
 
-    sf::VertexArray sky(sf::Triangles);
     const sf::Color band1(70, 120, 210);
     const sf::Color band2(140, 190, 245);
-    appendQuad(sky, {0.f, 0.f}, {kFieldW, 162.f}, {28, 36, 92}, {40, 50, 120}, band1, band1);
-    appendQuad(sky, {0.f, 162.f}, {kFieldW, 97.2f}, band1, band1, band2, band2);
-    appendQuad(sky, {0.f, 259.2f}, {kFieldW, kFieldH - 259.2f}, band2, band2, {255, 200, 140},
-               {255, 190, 120});
-    target.draw(sky);
+    batch.gradientQuad({0.f, 0.f}, {kFieldW, 162.f}, {28, 36, 92}, {40, 50, 120}, band1, band1);
+    batch.gradientQuad({0.f, 162.f}, {kFieldW, 97.2f}, band1, band1, band2, band2);
+    batch.gradientQuad({0.f, 259.2f}, {kFieldW, kFieldH - 259.2f}, band2, band2, {255, 200, 140},
+                       {255, 190, 120});
 
     const sf::Vector2f sun(499.2f - 0.05f * cameraX, 79.2f);
-    target.draw(circleAt(sun, 38.f, sf::Color(255, 240, 180, 60)));
-    target.draw(circleAt(sun, 18.f, sf::Color(255, 250, 210, 160)));
+    batch.shape(circleAt(sun, 38.f, sf::Color(255, 240, 180, 60)));
+    batch.shape(circleAt(sun, 18.f, sf::Color(255, 250, 210, 160)));
 
-    sf::VertexArray glow(sf::Triangles);
-    sf::VertexArray sparkles(sf::Lines);
     for (const Mote& m : motes) {
         const float px = wrapInto(m.pos.x - cameraX * m.parallax, kFieldW);
         const float g = 0.35f + 0.65f * (0.5f + 0.5f * std::sin(t * m.twinkleSpeed + m.phase));
         const int a = static_cast<int>(200.f * g * (m.parallax + 0.4f)) + 40;
-        appendCircle(glow, {px, m.pos.y}, (0.7f + 0.3f * g) * m.size, sf::Color(255, 255, 240, alphaOf(a)));
+        batch.shape(circleAt({px, m.pos.y}, (0.7f + 0.3f * g) * m.size,
+                             withAlpha({255, 255, 240}, static_cast<float>(a))));
         if (m.parallax > 0.3f && g > 0.7f) {
-            const sf::Color c(255, 255, 255, alphaOf(static_cast<float>(a / 2)));
+            const sf::Color c = withAlpha(sf::Color::White, static_cast<float>(a / 2));
             const float half = 1.8f * m.size;
-            appendLine(sparkles, {px - half, m.pos.y}, c, {px + half, m.pos.y}, c);
-            appendLine(sparkles, {px, m.pos.y - half}, c, {px, m.pos.y + half}, c);
+            batch.line({px - half, m.pos.y}, c, {px + half, m.pos.y}, c);
+            batch.line({px, m.pos.y - half}, c, {px, m.pos.y + half}, c);
         }
     }
-    if (glow.getVertexCount() > 0)
-        target.draw(glow);
-    if (sparkles.getVertexCount() > 0)
-        target.draw(sparkles);
 
-    // Hills: each circle is placed by its top-left corner.
-    sf::VertexArray hills(sf::Triangles);
+    // Hills, back to front; each circle is placed by its top-left corner.
     for (const HillLayer& layer : kHills) {
         for (int i = 0; i < layer.count; ++i) {
             const float fi = static_cast<float>(i);
             const float m = layer.spacing * fi - layer.factor * cameraX + 37.f * fi;
             const float r = layer.base * (0.7f + 0.15f * static_cast<float>(i % 3));
-            const float period = 2.f * r + kFieldW;
-            const float x = wrapInto(m, period);
-            const sf::Vector2f corner(x - r, layer.y0 - 0.35f * r);
-            appendCircle(hills, {corner.x + r, corner.y + r}, r, layer.first);
-            const float r2 = 0.72f * r;
-            const sf::Vector2f inner(x - r + 0.18f * r, layer.y0 - 0.15f * r);
-            appendCircle(hills, {inner.x + r2, inner.y + r2}, r2, layer.second);
+            const float x = wrapInto(m, 2.f * r + kFieldW);
+            sf::CircleShape outer(r, kCirclePoints);
+            outer.setPosition(x - r, layer.y0 - 0.35f * r);
+            outer.setFillColor(layer.first);
+            batch.shape(outer);
+            sf::CircleShape inner(0.72f * r, kCirclePoints);
+            inner.setPosition(x - r + 0.18f * r, layer.y0 - 0.15f * r);
+            inner.setFillColor(layer.second);
+            batch.shape(inner);
         }
     }
-    target.draw(hills);
 }
 
 void PlatformerMode::drawCastle(sf::RenderTarget& target) const {
@@ -295,14 +424,15 @@ void PlatformerMode::drawCastle(sf::RenderTarget& target) const {
         return;
     const float t = playTime + phaseTimer;
     const sf::Color doorColor(20, 18, 28, 220);
+    DrawBatch batch(target);
 
-    // The gateway from the ground in front of the castle to the door.
-    target.draw(rectAt({sx + 17.f, gy - 31.f}, {64.f, 31.f}, doorColor));
-    target.draw(rectAt({sx + 81.f, gy - 31.f}, {30.f, 31.f}, doorColor));
-    target.draw(circleAt({sx + 96.f, gy - 30.f}, 15.f, doorColor));
+    // The gateway from the ground in front of the castle, then the door.
+    batch.shape(rectAt({sx + 17.f, gy - 31.f}, {64.f, 31.f}, doorColor));
+    batch.shape(rectAt({sx + 81.f, gy - 31.f}, {30.f, 31.f}, doorColor));
+    batch.shape(circleAt({sx + 96.f, gy - 30.f}, 15.f, doorColor));
 
     for (int i = 0; i < 5; ++i)
-        target.draw(rectAt({sx + 84.f + 5.5f * static_cast<float>(i), gy - 29.6f}, {1.5f, 27.2f},
+        batch.shape(rectAt({sx + 84.f + 5.5f * static_cast<float>(i), gy - 29.6f}, {1.5f, 27.2f},
                            sf::Color(40, 40, 50, 180)));
 
     const sf::Vector2f windows[4] = {{sx + 56.f, gy - 67.2f},
@@ -310,36 +440,31 @@ void PlatformerMode::drawCastle(sf::RenderTarget& target) const {
                                      {sx + 21.6f, gy - 104.f},
                                      {sx + 149.6f, gy - 104.f}};
     for (const sf::Vector2f& w : windows) {
-        sf::RectangleShape pane = rectAt(w, {5.f, 7.f}, sf::Color(30, 40, 70));
-        pane.setOutlineThickness(0.7f);
-        pane.setOutlineColor(sf::Color(180, 160, 90));
-        target.draw(pane);
-        target.draw(rectAt({w.x + 1.f, w.y + 3.f}, {3.f, 3.f}, sf::Color(255, 200, 80, 90)));
+        batch.shape(outlined(rectAt(w, {5.f, 7.f}, sf::Color(30, 40, 70)), 0.7f, sf::Color(180, 160, 90)));
+        batch.shape(rectAt({w.x + 1.f, w.y + 3.f}, {3.f, 3.f}, sf::Color(255, 200, 80, 90)));
     }
 
     const float poles[2] = {sx + 19.2f, sx + 163.2f};
     const sf::Color flagColors[2] = {{200, 40, 50}, {240, 200, 50}};
     for (int i = 0; i < 2; ++i) {
         const float px = poles[i];
-        target.draw(rectAt({px, gy - 163.2f}, {1.5f, 25.6f}, sf::Color(60, 50, 40)));
+        batch.shape(rectAt({px, gy - 163.2f}, {1.5f, 25.6f}, sf::Color(60, 50, 40)));
         const float flutter = 12.f + 3.f * std::sin(0.05f * px + 5.f * t);
-        target.draw(
+        batch.shape(
             polygon({{0.f, 0.f}, {flutter, 3.f}, {0.f, 8.f}}, {px + 1.5f, gy - 163.2f}, flagColors[i]));
     }
 
-    for (const float rx : {sx + 24.f, sx + 168.f}) {
-        sf::ConvexShape roof =
-            polygon({{0.f, -8.f}, {-9.f, 0.f}, {9.f, 0.f}}, {rx, gy - 144.f}, sf::Color(90, 40, 45));
-        roof.setOutlineThickness(0.6f);
-        roof.setOutlineColor(sf::Color(50, 20, 25));
-        target.draw(roof);
-    }
+    for (const float rx : {sx + 24.f, sx + 168.f})
+        batch.shape(
+            outlined(polygon({{0.f, -8.f}, {-9.f, 0.f}, {9.f, 0.f}}, {rx, gy - 144.f}, sf::Color(90, 40, 45)),
+                     0.6f, sf::Color(50, 20, 25)));
 }
 
 void PlatformerMode::drawDecor(sf::RenderTarget& target, bool foreground) const {
     const float t = playTime + phaseTimer;
     const float k = foreground ? 2.2f : 1.2f;
-    const sf::Uint8 A = foreground ? 230 : 160;
+    const float A = foreground ? 230.f : 160.f;
+    DrawBatch batch(target);
     for (const Decor& d : decor) {
         if (d.foreground != foreground)
             continue;
@@ -356,46 +481,37 @@ void PlatformerMode::drawDecor(sf::RenderTarget& target, bool foreground) const 
                 sf::CircleShape circle(r, kCirclePoints);
                 circle.setPosition(topLeft);
                 circle.setFillColor(withAlpha(c, A));
-                target.draw(circle);
+                batch.shape(circle);
             };
             puff(6.f * s, {x - 6.f * s, y - 12.f * s}, {30, 120, 50});
             puff(5.f * s, {x - s + swing, y - 14.f * s}, {50, 150, 70});
             puff(4.5f * s, {x + 4.f * s, y - 11.f * s}, {40, 140, 60});
             break;
         }
-        case 1: {
-            sf::VertexArray blades(sf::Lines);
+        case 1:
             for (int i = 0; i < 4; ++i) {
                 const float bx = x + (static_cast<float>(i) - 1.5f) * 2.2f * s;
                 const float tipX = bx + 0.4f * swing + ((i & 1) ? 1.f : -1.f);
-                appendLine(blades, {bx, y}, sf::Color(40, 140, 60, A),
-                           {tipX, y - (5.f + static_cast<float>(i)) * s}, sf::Color(80, 200, 90, A));
+                batch.line({bx, y}, withAlpha({40, 140, 60}, A),
+                           {tipX, y - (5.f + static_cast<float>(i)) * s}, withAlpha({80, 200, 90}, A));
             }
-            target.draw(blades);
             break;
-        }
-        case 2: {
-            sf::ConvexShape stone =
-                polygon({{-5.f * s, 0.f}, {-2.f * s, -6.f * s}, {4.f * s, -4.f * s}, {6.f * s, 0.f}}, {x, y},
-                        sf::Color(110, 105, 100, A));
-            stone.setOutlineThickness(0.6f);
-            stone.setOutlineColor(sf::Color(70, 65, 60, A));
-            target.draw(stone);
+        case 2:
+            batch.shape(
+                outlined(polygon({{-5.f * s, 0.f}, {-2.f * s, -6.f * s}, {4.f * s, -4.f * s}, {6.f * s, 0.f}},
+                                 {x, y}, withAlpha({110, 105, 100}, A)),
+                         0.6f, withAlpha({70, 65, 60}, A)));
             break;
-        }
-        case 3: {
-            sf::ConvexShape crystal =
-                polygon({{0.f, -10.f * s}, {-3.5f * s, 0.f}, {3.5f * s, 0.f}}, {x + 0.1f * swing, y},
-                        sf::Color(140, 220, 255, static_cast<sf::Uint8>(0.7f * static_cast<float>(A))));
-            crystal.setOutlineThickness(0.5f);
-            crystal.setOutlineColor(sf::Color(220, 250, 255, A));
-            target.draw(crystal);
+        case 3:
+            batch.shape(
+                outlined(polygon({{0.f, -10.f * s}, {-3.5f * s, 0.f}, {3.5f * s, 0.f}}, {x + 0.1f * swing, y},
+                                 withAlpha({140, 220, 255}, static_cast<float>(static_cast<int>(0.7f * A)))),
+                         0.5f, withAlpha({220, 250, 255}, A)));
             break;
-        }
         default: {
             const sf::Vector2f top(x + swing, y - 14.f * s);
-            drawLine(target, {x, y}, sf::Color(60, 100, 50, A), top, sf::Color(90, 160, 70, A));
-            target.draw(circleAt(top, 1.6f * s, sf::Color(180, 80, 90, A)));
+            batch.line({x, y}, withAlpha({60, 100, 50}, A), top, withAlpha({90, 160, 70}, A));
+            batch.shape(circleAt(top, 1.6f * s, withAlpha({180, 80, 90}, A)));
             break;
         }
         }
@@ -403,6 +519,7 @@ void PlatformerMode::drawDecor(sf::RenderTarget& target, bool foreground) const 
 }
 
 void PlatformerMode::drawTraps(sf::RenderTarget& target) const {
+    DrawBatch batch(target);
     for (const Trap& trap : traps) {
         if (!trap.alive)
             continue;
@@ -414,85 +531,45 @@ void PlatformerMode::drawTraps(sf::RenderTarget& target) const {
             for (int i = 0; i < n; ++i) {
                 const float at = sx - 0.5f * trap.width +
                                  (static_cast<float>(i) + 0.5f) * trap.width / static_cast<float>(n);
-                sf::ConvexShape spike = polygon({{0.f, -9.f}, {-3.2f, 0.f}, {3.2f, 0.f}}, {at, trap.pos.y},
-                                                sf::Color(190, 195, 205));
-                spike.setOutlineThickness(0.5f);
-                spike.setOutlineColor(sf::Color(80, 80, 90));
-                target.draw(spike);
+                batch.shape(outlined(polygon({{0.f, -9.f}, {-3.2f, 0.f}, {3.2f, 0.f}}, {at, trap.pos.y},
+                                             sf::Color(190, 195, 205)),
+                                     0.5f, sf::Color(80, 80, 90)));
             }
             continue;
         }
         const sf::Vector2f c(sx, trap.pos.y - 5.5f);
-        sf::CircleShape shell = circleAt(c, 5.5f, sf::Color(50, 55, 60));
-        shell.setOutlineThickness(1.f);
-        shell.setOutlineColor(sf::Color(20, 20, 25));
-        target.draw(shell);
-        sf::VertexArray prongs(sf::Lines);
+        batch.shape(outlined(circleAt(c, 5.5f, sf::Color(50, 55, 60)), 1.f, sf::Color(20, 20, 25)));
         for (int i = 0; i < 6; ++i) {
             const float a = 0.4f * trap.timer + static_cast<float>(i) * 1.0471976f;
             const sf::Vector2f dir(std::cos(a), std::sin(a));
-            appendLine(prongs, c + dir * 4.f, sf::Color(30, 30, 35), c + dir * 8.f, sf::Color(90, 90, 100));
+            batch.line(c + dir * 4.f, sf::Color(30, 30, 35), c + dir * 8.f, sf::Color(90, 90, 100));
         }
-        target.draw(prongs);
         const float b = 0.5f + 0.5f * std::sin(6.f * trap.timer);
-        target.draw(circleAt(c, 1.8f + 0.6f * b,
+        batch.shape(circleAt(c, 1.8f + 0.6f * b,
                              sf::Color(255, static_cast<sf::Uint8>(40 + static_cast<int>(80.f * b)), 40)));
     }
 }
 
 void PlatformerMode::drawMob(const Mob& mob, sf::RenderTarget& target) {
-    const sf::Vector2f b(mob.pos.x, mob.pos.y - 6.f);
-    const auto box = [&](sf::Vector2f size, sf::Vector2f origin, sf::Vector2f at, sf::Color c) {
-        sf::RectangleShape r(size);
-        r.setOrigin(origin);
-        r.setPosition(at);
-        r.setFillColor(c);
-        target.draw(r);
-    };
-    switch (mob.kind) {
-    case 1:
-    case 2:
-        target.draw(circleAt(b, 4.5f, sf::Color(240, 200, 120)));
-        break;
-    case 3:
-        box({9.f, 12.f}, {4.5f, 12.f}, mob.pos, sf::Color(200, 80, 120));
-        break;
-    case 7:
-        target.draw(circleAt(b, 5.f, sf::Color(255, 220, 50)));
-        break;
-    case 9:
-        box({11.f, 7.f}, {5.5f, 3.5f}, b, sf::Color(160, 160, 170));
-        break;
-    case 12:
-        box({9.f, 14.f}, {4.5f, 7.f}, b, sf::Color(30, 50, 140));
-        break;
-    default: {
-        target.draw(circleAt(b, 4.f, sf::Color(180, 120, 220)));
-        sf::CircleShape eye(1.f, kCirclePoints);
-        eye.setPosition(b.x - 1.5f, b.y - 1.f);
-        eye.setFillColor(sf::Color::White);
-        target.draw(eye);
-        break;
-    }
-    }
+    DrawBatch batch(target);
+    appendMob(batch, mob);
 }
 
 void PlatformerMode::drawCrashFx(sf::RenderTarget& target) const {
+    DrawBatch batch(target);
     for (const CrashSpark& s : crashSparks) {
         const float f = s.maxLife > 0.f ? std::max(0.f, std::min(1.f, s.life / s.maxLife)) : 0.f;
-        target.draw(circleAt({s.pos.x - cameraX, s.pos.y}, (0.6f + 0.4f * f) * s.size,
-                             withAlpha(s.color, static_cast<sf::Uint8>(220.f * f))));
+        batch.shape(circleAt({s.pos.x - cameraX, s.pos.y}, (0.6f + 0.4f * f) * s.size,
+                             withAlpha(s.color, static_cast<float>(static_cast<int>(220.f * f)))));
     }
     if (crashed && crashTimer < 0.55f) {
         const float q = std::max(0.f, crashTimer / 0.55f);
         const float fade = 1.f - q;
         const float R = 8.f + 34.f * q;
         const sf::Vector2f at(playerPos.x - cameraX, playerPos.y - 4.f);
-        sf::CircleShape ring = circleAt(at, R, sf::Color(255, 160, 40, static_cast<sf::Uint8>(180.f * fade)));
-        ring.setOutlineThickness(2.f);
-        ring.setOutlineColor(sf::Color(255, 240, 140, static_cast<sf::Uint8>(220.f * fade)));
-        target.draw(ring);
-        target.draw(circleAt(at, 0.45f * R, sf::Color(255, 255, 200, static_cast<sf::Uint8>(200.f * fade))));
+        batch.shape(outlined(circleAt(at, R, withAlpha({255, 160, 40}, std::floor(180.f * fade))), 2.f,
+                             withAlpha({255, 240, 140}, std::floor(220.f * fade))));
+        batch.shape(circleAt(at, 0.45f * R, withAlpha({255, 255, 200}, std::floor(200.f * fade))));
     }
 }
 
@@ -504,15 +581,13 @@ void PlatformerMode::drawPlayer(sf::RenderTarget& target) const {
     const float Y = playerPos.y;
     const float f = facingRight ? 1.f : -1.f;
     const float k = transformProgress;
+    DrawBatch batch(target);
 
     if (phase == Phase::Intro && !crashed) {
         const sf::Vector2f at(X, Y - 6.f);
-        sf::ConvexShape ship =
-            polygon({{0.f, 11.f}, {-7.f, -7.f}, {7.f, -7.f}}, at, sf::Color(200, 240, 220));
-        ship.setOutlineThickness(1.f);
-        ship.setOutlineColor(sf::Color(80, 160, 120));
-        target.draw(ship);
-        target.draw(polygon({{0.f, -7.f},
+        batch.shape(outlined(polygon({{0.f, 11.f}, {-7.f, -7.f}, {7.f, -7.f}}, at, sf::Color(200, 240, 220)),
+                             1.f, sf::Color(80, 160, 120)));
+        batch.shape(polygon({{0.f, -7.f},
                              {-4.f, -17.f - 3.f * std::sin(40.f * phaseTimer)},
                              {4.f, -17.f - 3.f * std::cos(37.f * phaseTimer)}},
                             at, sf::Color(255, 140, 40, 220)));
@@ -526,14 +601,13 @@ void PlatformerMode::drawPlayer(sf::RenderTarget& target) const {
     const float hullLift = ducking ? 3.3f : 4.95f;
     const sf::Vector2f H(X + f, yh - hullLift);
     const bool wreck = phase == Phase::Intro && crashTimer < 0.8f;
-    sf::ConvexShape hull = polygon({{8.f * f, 0.f}, {-5.f * f, -hullSpan}, {-5.f * f, hullSpan}}, H,
-                                   wreck ? sf::Color(90, 70, 60) : sf::Color(200, 240, 220));
-    hull.setOutlineThickness(1.f);
-    hull.setOutlineColor(wreck ? sf::Color(40, 30, 25) : sf::Color(80, 160, 120));
-    target.draw(hull);
+    batch.shape(outlined(polygon({{8.f * f, 0.f}, {-5.f * f, -hullSpan}, {-5.f * f, hullSpan}}, H,
+                                 wreck ? sf::Color(90, 70, 60) : sf::Color(200, 240, 220)),
+                         1.f, wreck ? sf::Color(40, 30, 25) : sf::Color(80, 160, 120)));
 
     if (k > 0.05f) {
-        const sf::Color C(35, 35, 45, static_cast<sf::Uint8>(255.f * std::min(1.2f * k, 1.f)));
+        const sf::Color C =
+            withAlpha({35, 35, 45}, static_cast<float>(static_cast<int>(255.f * std::min(1.2f * k, 1.f))));
         const float L = std::min(k / 0.55f, 1.f);
         const float G = std::max(0.f, std::min(1.f, (k - 0.45f) / 0.55f));
 
@@ -545,10 +619,10 @@ void PlatformerMode::drawPlayer(sf::RenderTarget& target) const {
 
         if (G > 0.05f) {
             const float e = std::max(G, k > 0.7f ? 1.f : 0.f);
-            const sf::Color headColor = withAlpha(C, static_cast<sf::Uint8>(255.f * e));
+            const sf::Color headColor = withAlpha(C, static_cast<float>(static_cast<int>(255.f * e)));
             const sf::Vector2f head(H.x + 5.5f * f, H.y - hullLift);
-            target.draw(circleAt(head, 2.4f * e, headColor));
-            OrganicArt::drawLine(target, head, {head.x + 2.5f * e * f, head.y + 0.5f}, headColor, 1.2f);
+            batch.shape(circleAt(head, 2.4f * e, headColor));
+            batch.thickLine(head, {head.x + 2.5f * e * f, head.y + 0.5f}, headColor, 1.2f);
         }
 
         const sf::Vector2f P(X, yh);
@@ -560,34 +634,32 @@ void PlatformerMode::drawPlayer(sf::RenderTarget& target) const {
         const sf::Vector2f F1(X + d * L, yh + D * L);
         const sf::Vector2f K2(X - 0.45f * d * L, yh + (0.45f * hullHeight - u1) * L);
         const sf::Vector2f F2(X - d * L, yh + D * L);
-        OrganicArt::drawLine(target, P, K1, C, 1.8f);
-        OrganicArt::drawLine(target, K1, F1, C, 1.8f);
-        OrganicArt::drawLine(target, P, K2, C, 1.7f);
-        OrganicArt::drawLine(target, K2, F2, C, 1.7f);
+        batch.thickLine(P, K1, C, 1.8f);
+        batch.thickLine(K1, F1, C, 1.8f);
+        batch.thickLine(P, K2, C, 1.7f);
+        batch.thickLine(K2, F2, C, 1.7f);
         if (L > 0.85f) {
-            OrganicArt::drawLine(target, F1, {F1.x + 3.f * f, F1.y}, C, 1.6f);
-            OrganicArt::drawLine(target, F2, {F2.x + 3.f * f, F2.y}, C, 1.6f);
+            batch.thickLine(F1, {F1.x + 3.f * f, F1.y}, C, 1.6f);
+            batch.thickLine(F2, {F2.x + 3.f * f, F2.y}, C, 1.6f);
         }
 
         if (G > 0.05f) {
             const sf::Vector2f S(H.x - 1.5f * f, H.y - 1.f);
             const sf::Vector2f E(S.x + (2.f - 5.f * w) * f * G, S.y + (2.f * std::fabs(w) + 3.f) * G);
             const sf::Vector2f elbow((S.x + E.x) / 2.f, (S.y + E.y) / 2.f - 1.5f * G);
-            OrganicArt::drawLine(target, S, elbow, C, 1.6f);
-            OrganicArt::drawLine(target, elbow, E, C, 1.6f);
-            const sf::Color far = withAlpha(C, static_cast<sf::Uint8>(0.45f * static_cast<float>(C.a)));
-            OrganicArt::drawLine(target, {S.x - f, S.y + 0.5f},
-                                 {S.x + (1.f + 4.f * w) * f * G, S.y + (1.5f * std::fabs(w) + 3.5f) * G}, far,
-                                 1.3f);
+            batch.thickLine(S, elbow, C, 1.6f);
+            batch.thickLine(elbow, E, C, 1.6f);
+            const sf::Color far =
+                withAlpha(C, static_cast<float>(static_cast<int>(0.45f * static_cast<float>(C.a))));
+            batch.thickLine({S.x - f, S.y + 0.5f},
+                            {S.x + (1.f + 4.f * w) * f * G, S.y + (1.5f * std::fabs(w) + 3.5f) * G}, far,
+                            1.3f);
         }
     }
 
-    if (arsenal.shieldTime > 0.f && phase == Phase::Play) {
-        sf::CircleShape shield = circleAt(H, 12.f, sf::Color(180, 120, 255, 50));
-        shield.setOutlineThickness(1.5f);
-        shield.setOutlineColor(sf::Color(200, 160, 255, 180));
-        target.draw(shield);
-    }
+    if (arsenal.shieldTime > 0.f && phase == Phase::Play)
+        batch.shape(
+            outlined(circleAt(H, 12.f, sf::Color(180, 120, 255, 50)), 1.5f, sf::Color(200, 160, 255, 180)));
 }
 
 void PlatformerMode::drawHud(sf::RenderTarget& target) const {

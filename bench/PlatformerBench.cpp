@@ -1,0 +1,184 @@
+// Platform Leap at its heaviest: the whole level build of begin over seeds 1
+// to 2,000 (mean and slowest), and the fullest Play frame (missile rain with
+// five missiles and three blasts, 40 mobs, triple-gun homing volleys, about
+// 1,000 particles): its update alone, and update plus drawing into the
+// 640x360 playfield texture with the GPU work finished. The frame benchmark
+// also counts the draw calls the drawing makes.
+//
+// Drawing needs an X display (run the benchmarks under xvfb-run).
+#include "minigames/PlatformerMode.h"
+#include "services/PadInput.h"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/OpenGL.hpp>
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+long drawCalls_ = 0; // glDrawArrays calls since the counter was last read
+
+} // namespace
+
+// Every SFML draw ends in one glDrawArrays; this definition stands in front
+// of the GL library's, counts the call and passes it on.
+extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    using DrawArrays = void (*)(GLenum, GLint, GLsizei);
+    static const DrawArrays real = reinterpret_cast<DrawArrays>(dlsym(RTLD_NEXT, "glDrawArrays"));
+    ++drawCalls_;
+    if (real)
+        real(mode, first, count);
+}
+
+namespace {
+
+const float kFrame = 1.f / 60.f;
+
+// A run in Play half a minute in: the rain at its limit of five missiles
+// (three of them blasting), 40 mobs on screen, the triple gun with homing
+// shots in flight and about 1,000 particles.
+const PlatformerMode& heaviestRun() {
+    static const PlatformerMode run = [] {
+        std::srand(7);
+        PlatformerMode m;
+        m.begin(3);
+        m.phase = PlatformerMode::Phase::Play;
+        m.playTime = 30.f;
+        m.crashed = true;
+        m.transformProgress = 1.f;
+        m.invulnerable = true; // the runner survives every repetition
+        m.invulnerableTimer = 1.0e6f;
+        m.playerPos = {1200.f, 304.f};
+        m.cameraX = 1200.f - 224.f;
+        m.arsenal.tripleGunTime = 100.f;
+        m.arsenal.homingTime = 100.f;
+        m.arsenal.shieldTime = 100.f;
+        m.mobs.clear();
+        for (int i = 0; i < 40; ++i)
+            m.spawnMob(m.cameraX + 40.f + 14.f * static_cast<float>(i), 200.f);
+        m.missiles.clear();
+        for (int i = 0; i < 5; ++i) {
+            PlatformerMode::RainMissile missile;
+            missile.pos = {m.cameraX + 100.f + 100.f * static_cast<float>(i), i < 3 ? 290.f : 60.f};
+            missile.target = {missile.pos.x, 290.f};
+            missile.speed = 120.f;
+            missile.exploded = i < 3;
+            missile.explodeTime = 0.2f;
+            missile.radius = 16.f;
+            m.missiles.push_back(missile);
+        }
+        // Volleys in flight: fire, let them fly a little, fire again.
+        for (int volley = 0; volley < 6; ++volley) {
+            m.fireCooldown = 0.f;
+            m.firePlayer();
+            m.updateBullets(0.05f);
+        }
+        m.fireCooldown = 0.f;
+        m.particles.clear();
+        while (m.particles.particles.size() < 1000)
+            m.particles.megaBoom({m.playerPos.x, 250.f});
+        m.particles.particles.resize(1000);
+        return m;
+    }();
+    return run;
+}
+
+sf::RenderTexture& playfield() {
+    static std::unique_ptr<sf::RenderTexture> texture = [] {
+        auto t = std::make_unique<sf::RenderTexture>();
+        if (!t->create(640, 360))
+            std::abort();
+        return t;
+    }();
+    return *texture;
+}
+
+// The jump and gun input held, so every frame fires a volley.
+struct HeldFire {
+    HeldFire() {
+        state.keys[sf::Keyboard::Space] = true;
+        Pad::setDeviceState(&state);
+        Pad::resetForTest();
+        Pad::update();
+    }
+    ~HeldFire() {
+        Pad::setDeviceState(nullptr);
+        Pad::resetForTest();
+    }
+    PadDeviceState state;
+};
+
+} // namespace
+
+// The whole level build of begin over seeds 1 to 2,000, each seed once per
+// iteration: mean and slowest single build.
+static void BM_PlatformerBeginSeeds(benchmark::State& state) {
+    PlatformerMode m;
+    double slowest = 0.0;
+    double total = 0.0;
+    long builds = 0;
+    for (auto _ : state) {
+        for (unsigned seed = 1; seed <= 2000; ++seed) {
+            std::srand(seed);
+            const auto start = std::chrono::steady_clock::now();
+            m.begin(3);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            slowest = std::max(slowest, took.count());
+            total += took.count();
+            ++builds;
+            benchmark::DoNotOptimize(m.tiles.data());
+        }
+    }
+    state.counters["mean_ms"] = total / static_cast<double>(builds);
+    state.counters["slowest_ms"] = slowest;
+}
+BENCHMARK(BM_PlatformerBeginSeeds)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// Copying the heaviest run back in, as the two frame benchmarks do every iteration.
+static void BM_PlatformerHeavyRestore(benchmark::State& state) {
+    PlatformerMode m;
+    for (auto _ : state) {
+        m = heaviestRun();
+        benchmark::DoNotOptimize(m.particles.particles.data());
+    }
+}
+BENCHMARK(BM_PlatformerHeavyRestore)->Unit(benchmark::kMicrosecond);
+
+static void BM_PlatformerHeavyUpdate(benchmark::State& state) {
+    HeldFire fire;
+    PlatformerMode m;
+    for (auto _ : state) {
+        m = heaviestRun();
+        m.update(kFrame, nullptr);
+        benchmark::DoNotOptimize(m.bullets.data());
+    }
+    state.counters["particles"] = static_cast<double>(m.particles.particles.size());
+    state.counters["mobs"] = static_cast<double>(m.mobs.size());
+}
+BENCHMARK(BM_PlatformerHeavyUpdate)->Unit(benchmark::kMicrosecond);
+
+static void BM_PlatformerHeavyFrame(benchmark::State& state) {
+    HeldFire fire;
+    PlatformerMode m;
+    sf::RenderTexture& target = playfield();
+    long calls = 0;
+    for (auto _ : state) {
+        m = heaviestRun();
+        m.update(kFrame, nullptr);
+        target.clear(sf::Color::Black);
+        drawCalls_ = 0;
+        m.draw(target);
+        calls = drawCalls_;
+        target.display();
+        glFinish();
+    }
+    state.counters["draw_calls"] = static_cast<double>(calls);
+    state.counters["particles"] = static_cast<double>(m.particles.particles.size());
+}
+BENCHMARK(BM_PlatformerHeavyFrame)->Unit(benchmark::kMillisecond);

@@ -24,7 +24,7 @@ const int kMuzzleSparks = 6;           // sparks of the muzzle flash per shot
 // A frame time the simulation can use: NaN, infinite or negative counts as
 // 0, anything above 0.05 s as 0.05 s.
 float usableFrameTime(float dt) {
-    if (!(dt > 0.f))
+    if (!std::isfinite(dt) || dt <= 0.f)
         return 0.f;
     return std::min(dt, kMaxFrame);
 }

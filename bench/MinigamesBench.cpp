@@ -5,9 +5,11 @@
 // A minigame joins with a HeaviestMoment and three BENCHMARK_TEMPLATE lines.
 // An update changes the object, so every iteration first copies the heavy
 // state back in; the Restore benchmark measures that copy alone.
+#include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
 
 #include "BenchPlayfield.h"
+#include "PlatformerHeavy.h"
 
 #include "services/PadInput.h"
 
@@ -24,6 +26,13 @@ const float kFrame = 1.f / 60.f;
 
 // build(m, pad): puts m into its heaviest moment, with the input held in pad.
 template <class M> struct HeaviestMoment;
+
+// Platform Leap: the missile rain at its limit with three blasts, 40 mobs,
+// triple-gun homing volleys with the gun held, about 1,000 particles
+// (PlatformerHeavy.h).
+template <> struct HeaviestMoment<PlatformerMode> {
+    static void build(PlatformerMode& m, PadDeviceState& pad) { buildHeaviestPlatformerRun(m, pad); }
+};
 
 // Pyramid Hop: 40 enemies over the lower rows, every one stepping this
 // frame, the spray held (its reach test runs for each of them; none is in
@@ -89,6 +98,9 @@ template <class M> static void BM_MinigameDraw(benchmark::State& state) {
     }
 }
 
+BENCHMARK_TEMPLATE(BM_MinigameRestore, PlatformerMode)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_MinigameUpdate, PlatformerMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK_TEMPLATE(BM_MinigameDraw, PlatformerMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_MinigameRestore, QbertMode)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_MinigameUpdate, QbertMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK_TEMPLATE(BM_MinigameDraw, QbertMode)->Unit(benchmark::kMillisecond)->UseRealTime();

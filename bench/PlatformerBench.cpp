@@ -1,11 +1,13 @@
 // Platform Leap at its heaviest: the whole level build of begin over seeds 1
-// to 2,000 (mean and slowest), and the fullest Play frame (missile rain with
-// five missiles and three blasts, 40 mobs, triple-gun homing volleys, about
-// 1,000 particles): its update alone, and update plus drawing into the
-// 640x360 playfield texture with the GPU work finished. The frame benchmark
-// also counts the draw calls the drawing makes.
+// to 2,000 (mean and slowest), and one whole frame of the fullest Play
+// moment (PlatformerHeavy.h): update plus drawing into the 640x360 playfield
+// texture with the GPU work finished, with the number of draw calls.
 //
 // Drawing needs an X display (run the benchmarks under xvfb-run).
+#include "PlatformerHeavy.h"
+
+#include "BenchPlayfield.h"
+
 #include "minigames/PlatformerMode.h"
 #include "services/PadInput.h"
 
@@ -18,7 +20,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -40,78 +41,20 @@ namespace {
 
 const float kFrame = 1.f / 60.f;
 
-// A run in Play half a minute in: the rain at its limit of five missiles
-// (three of them blasting), 40 mobs on screen, the triple gun with homing
-// shots in flight and about 1,000 particles.
-const PlatformerMode& heaviestRun() {
-    static const PlatformerMode run = [] {
-        std::srand(7);
-        PlatformerMode m;
-        m.begin(3);
-        m.phase = PlatformerMode::Phase::Play;
-        m.playTime = 30.f;
-        m.crashed = true;
-        m.transformProgress = 1.f;
-        m.invulnerable = true; // the runner survives every repetition
-        m.invulnerableTimer = 1.0e6f;
-        m.playerPos = {1200.f, 304.f};
-        m.cameraX = 1200.f - 224.f;
-        m.arsenal.tripleGunTime = 100.f;
-        m.arsenal.homingTime = 100.f;
-        m.arsenal.shieldTime = 100.f;
-        m.mobs.clear();
-        for (int i = 0; i < 40; ++i)
-            m.spawnMob(m.cameraX + 40.f + 14.f * static_cast<float>(i), 200.f);
-        m.missiles.clear();
-        for (int i = 0; i < 5; ++i) {
-            PlatformerMode::RainMissile missile;
-            missile.pos = {m.cameraX + 100.f + 100.f * static_cast<float>(i), i < 3 ? 290.f : 60.f};
-            missile.target = {missile.pos.x, 290.f};
-            missile.speed = 120.f;
-            missile.exploded = i < 3;
-            missile.explodeTime = 0.2f;
-            missile.radius = 16.f;
-            m.missiles.push_back(missile);
-        }
-        // Volleys in flight: fire, let them fly a little, fire again.
-        for (int volley = 0; volley < 6; ++volley) {
-            m.fireCooldown = 0.f;
-            m.firePlayer();
-            m.updateBullets(0.05f);
-        }
-        m.fireCooldown = 0.f;
-        m.particles.clear();
-        while (m.particles.particles.size() < 1000)
-            m.particles.megaBoom({m.playerPos.x, 250.f});
-        m.particles.particles.resize(1000);
-        return m;
-    }();
-    return run;
-}
-
-sf::RenderTexture& playfield() {
-    static std::unique_ptr<sf::RenderTexture> texture = [] {
-        auto t = std::make_unique<sf::RenderTexture>();
-        if (!t->create(640, 360))
-            std::abort();
-        return t;
-    }();
-    return *texture;
-}
-
-// The jump and gun input held, so every frame fires a volley.
-struct HeldFire {
-    HeldFire() {
-        state.keys[sf::Keyboard::Space] = true;
-        Pad::setDeviceState(&state);
+// The heaviest run, built once with its input held.
+struct HeavyScene {
+    PadDeviceState pad;
+    PlatformerMode heavy;
+    HeavyScene() {
+        Pad::setDeviceState(&pad);
         Pad::resetForTest();
+        buildHeaviestPlatformerRun(heavy, pad);
         Pad::update();
     }
-    ~HeldFire() {
+    ~HeavyScene() {
         Pad::setDeviceState(nullptr);
         Pad::resetForTest();
     }
-    PadDeviceState state;
 };
 
 } // namespace
@@ -140,36 +83,16 @@ static void BM_PlatformerBeginSeeds(benchmark::State& state) {
 }
 BENCHMARK(BM_PlatformerBeginSeeds)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
-// Copying the heaviest run back in, as the two frame benchmarks do every iteration.
-static void BM_PlatformerHeavyRestore(benchmark::State& state) {
-    PlatformerMode m;
-    for (auto _ : state) {
-        m = heaviestRun();
-        benchmark::DoNotOptimize(m.particles.particles.data());
-    }
-}
-BENCHMARK(BM_PlatformerHeavyRestore)->Unit(benchmark::kMicrosecond);
-
-static void BM_PlatformerHeavyUpdate(benchmark::State& state) {
-    HeldFire fire;
-    PlatformerMode m;
-    for (auto _ : state) {
-        m = heaviestRun();
-        m.update(kFrame, nullptr);
-        benchmark::DoNotOptimize(m.bullets.data());
-    }
-    state.counters["particles"] = static_cast<double>(m.particles.particles.size());
-    state.counters["mobs"] = static_cast<double>(m.mobs.size());
-}
-BENCHMARK(BM_PlatformerHeavyUpdate)->Unit(benchmark::kMicrosecond);
-
+// One whole frame of the heaviest run: update, then the drawing into the
+// 640x360 playfield with the GPU work finished. The template benchmarks in
+// MinigamesBench.cpp measure the update, the draw and the copy back in alone.
 static void BM_PlatformerHeavyFrame(benchmark::State& state) {
-    HeldFire fire;
+    HeavyScene scene;
     PlatformerMode m;
-    sf::RenderTexture& target = playfield();
+    sf::RenderTexture& target = benchPlayfield();
     long calls = 0;
     for (auto _ : state) {
-        m = heaviestRun();
+        m = scene.heavy;
         m.update(kFrame, nullptr);
         target.clear(sf::Color::Black);
         drawCalls_ = 0;
@@ -181,4 +104,47 @@ static void BM_PlatformerHeavyFrame(benchmark::State& state) {
     state.counters["draw_calls"] = static_cast<double>(calls);
     state.counters["particles"] = static_cast<double>(m.particles.particles.size());
 }
-BENCHMARK(BM_PlatformerHeavyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlatformerHeavyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+void buildHeaviestPlatformerRun(PlatformerMode& m, PadDeviceState& pad) {
+    std::srand(7);
+    m.begin(3);
+    m.phase = PlatformerMode::Phase::Play;
+    m.playTime = 30.f;
+    m.crashed = true;
+    m.transformProgress = 1.f;
+    m.invulnerable = true;
+    m.invulnerableTimer = 1.0e6f;
+    m.playerPos = {1200.f, 304.f};
+    m.onGround = true;
+    m.cameraX = 1200.f - 224.f;
+    m.arsenal.tripleGunTime = 100.f;
+    m.arsenal.homingTime = 100.f;
+    m.arsenal.shieldTime = 100.f;
+    m.mobs.clear();
+    for (int i = 0; i < 40; ++i)
+        m.spawnMob(m.cameraX + 40.f + 14.f * static_cast<float>(i), 200.f);
+    m.missiles.clear();
+    for (int i = 0; i < 5; ++i) {
+        PlatformerMode::RainMissile missile;
+        missile.pos = {m.cameraX + 100.f + 100.f * static_cast<float>(i), i < 3 ? 290.f : 60.f};
+        missile.target = {missile.pos.x, 290.f};
+        missile.speed = 120.f;
+        missile.exploded = i < 3;
+        missile.explodeTime = 0.2f;
+        missile.radius = 16.f;
+        m.missiles.push_back(missile);
+    }
+    // Volleys in flight: fire, let them fly a little, fire again.
+    for (int volley = 0; volley < 6; ++volley) {
+        m.fireCooldown = 0.f;
+        m.firePlayer();
+        m.updateBullets(0.05f);
+    }
+    m.fireCooldown = 0.f;
+    m.particles.clear();
+    while (m.particles.particles.size() < 1000)
+        m.particles.megaBoom({m.playerPos.x, 250.f});
+    m.particles.particles.resize(1000);
+    pad.keys[sf::Keyboard::Space] = true;
+}

@@ -6,6 +6,7 @@
 #include "actors/Particles.h"
 #include "actors/Player.h"
 #include "actors/PowerUp.h"
+#include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
 #include "online/Scoreboard.h"
 #include "services/BackgroundMusic.h"
@@ -297,8 +298,9 @@ private:
     std::vector<Asteroid> asteroids; // rocks and saucers
     std::vector<Bullet> bullets;     // every shot on the arcade field
     std::vector<PowerPickup> pickups;
-    QbertMode qbert;          // Pyramid Hop
-    ParticleSystem particles; // effects of the arcade, menus and intro
+    PlatformerMode platformer; // Platform Leap
+    QbertMode qbert;           // Pyramid Hop
+    ParticleSystem particles;  // effects of the arcade, menus and intro
     SoundFx sfx;
     BackgroundMusic music;
     WaveConfig waveConfig; // threat kinds of the current wave

@@ -23,6 +23,9 @@ Screen screenOf(PowerType portal) {
 
 template <class Self, class Visit> void Game::visitMinigame(Self& self, Screen s, Visit&& visit) {
     switch (s) {
+    case Screen::PlatformLeap:
+        visit(self.platformer);
+        break;
     case Screen::PyramidHop:
         visit(self.qbert);
         break;

@@ -205,7 +205,9 @@ TEST_F(GameMinigames, BootStartsUnlockThenRunTheMinigameWithThreeLives) {
         expectLine(recordDraw(), std::string("> ") + Progress::label(c.type), 104, 12,
                    sf::Color(255, 230, 120));
     }
-    // Pyramid Hop has joined; the other six follow with their classes.
+    // Platform Leap and Pyramid Hop have joined; the other five follow with
+    // their classes.
+    EXPECT_TRUE(probe().minigameJoined(Screen::PlatformLeap));
     EXPECT_TRUE(probe().minigameJoined(Screen::PyramidHop));
 }
 
@@ -245,4 +247,63 @@ TEST_F(GameMinigames, AJoinedMinigameDrawsTheWholeFieldAndNothingOfTheGame) {
             ASSERT_NE(image.getPixel(x, y), sf::Color::Magenta) << x << "," << y;
     ASSERT_EQ(records.size(), 2u); // Pyramid Hop's status line and hint
     EXPECT_EQ(records[0].text, "PYRAMID  Tiles 1/28  Lives 3  Score+0");
+}
+
+// Platform Leap through the frame: the boot flag, the Minigames page and a
+// portal begin it; a celebration that runs out pays its bonus into the run,
+// and a last life lost hands back in that frame.
+TEST_F(GameMinigames, PlatformLeapPlaysFromEveryStart) {
+    frame();
+    game().debugStartPlatformer();
+    EXPECT_EQ(probe().screen(), Screen::PlatformLeap);
+    EXPECT_TRUE(probe().platformer().active);
+    EXPECT_EQ(probe().platformer().lives, 3);
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::PlatformLeap);
+    EXPECT_EQ(probe().music().playlist, MusicPlaylist::Platform);
+    EXPECT_GT(probe().platformer().phaseTimer, 0.f) << "it runs";
+    frame({keyEvent(sf::Keyboard::Escape)});
+    EXPECT_EQ(probe().screen(), Screen::Menu);
+    EXPECT_FALSE(probe().platformer().active);
+
+    // The Minigames page, its first row.
+    game_.reset();
+    unlock({PowerType::PlatformLeap, PowerType::PyramidHop});
+    frame();
+    probe().menuPage() = MenuPage::Minigames;
+    probe().menuCursor() = 0;
+    game().handleEvent(keyEvent(sf::Keyboard::Enter));
+    EXPECT_EQ(probe().screen(), Screen::PlatformLeap);
+    EXPECT_TRUE(probe().platformer().active);
+
+    // A portal of a Virus run: the arcade's lives go in, the win comes out.
+    game_.reset();
+    enterFromVirusRun(PowerType::PlatformLeap, 2);
+    probe().score() = 1000;
+    PlatformerMode& p = probe().platformer();
+    EXPECT_EQ(p.lives, 2);
+    p.phase = PlatformerMode::Phase::Victory;
+    p.phaseTimer = 1.79f;
+    p.score = 80;
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::Arcade);
+    EXPECT_EQ(probe().lives(), 2);
+    EXPECT_EQ(probe().score(), 1000 + 80 + 500);
+    EXPECT_FALSE(p.active);
+    EXPECT_TRUE(p.won);
+
+    // The last life, taken by a mob in Play.
+    game_.reset();
+    enterFromVirusRun(PowerType::PlatformLeap, 1);
+    PlatformerMode& q = probe().platformer();
+    q.phase = PlatformerMode::Phase::Play;
+    q.invulnerable = false;
+    q.invulnerableTimer = 0.f;
+    q.playerPos = {100.f, 304.f};
+    q.onGround = true;
+    q.mobs.push_back({0, {100.f, 301.f}, {0.f, 0.f}, true});
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::GameOver);
+    EXPECT_EQ(probe().lives(), 0);
+    EXPECT_FALSE(q.active);
 }

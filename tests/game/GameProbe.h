@@ -96,6 +96,7 @@ public:
     int& scoresLimitIndex() { return g.scoresLimitIndex; }
     int& scoresScroll() { return g.scoresScroll; }
     bool& scoresTableWaiting() { return g.scoresTableWaiting; }
+    PlatformerMode& platformer() { return g.platformer; }
     QbertMode& qbert() { return g.qbert; }
     // The screen's minigame class has joined the dispatch.
     bool minigameJoined(Screen s) const { return g.minigameJoined(s); }

@@ -4,6 +4,7 @@
 // beside the others: the one thing the shared rules cannot do alone is bring a
 // run to its win celebration.
 #include "minigames/MinigameFrame.h"
+#include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
 
 #include "game/GameProbe.h"
@@ -30,6 +31,20 @@ namespace {
 // updates end the run won.
 template <class M> struct ContractKit;
 
+// Platform Leap: the runner, turned and on the ground, steps into the door
+// column through the castle's gateway.
+template <> struct ContractKit<PlatformerMode> {
+    static void celebrate(PlatformerMode& m) {
+        m.phase = PlatformerMode::Phase::Play;
+        m.crashed = true;
+        m.transformProgress = 1.f;
+        m.playerPos = {m.castleGoalX - 8.f, 304.f};
+        m.playerVel = {0.f, 0.f};
+        m.onGround = true;
+        m.update(1.f / 60.f, nullptr);
+    }
+};
+
 template <> struct ContractKit<QbertMode> {
     static void celebrate(QbertMode& m) {
         m.flipped.assign(28, 1);
@@ -41,7 +56,7 @@ template <> struct ContractKit<QbertMode> {
     }
 };
 
-using MinigameTypes = ::testing::Types<QbertMode>;
+using MinigameTypes = ::testing::Types<PlatformerMode, QbertMode>;
 
 const float kFrame = 1.f / 60.f;
 const sf::Color kMagenta(255, 0, 255);

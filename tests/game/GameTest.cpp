@@ -253,6 +253,10 @@ TEST_F(GameTest, EveryMinigameRowOpensItsOwnScreenAndPlaylist) {
         game().update(1.f / 60.f);
         EXPECT_EQ(probe().music().playlist, playlists[row]) << row;
         EXPECT_EQ(probe().menuPage(), MenuPage::Minigames);
+        // A minigame that plays is bailed out of; the others came back at once.
+        if (probe().screen() != Screen::Menu)
+            frame({keyEvent(sf::Keyboard::Escape)});
+        EXPECT_EQ(probe().screen(), Screen::Menu) << row;
     }
 }
 

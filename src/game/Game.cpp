@@ -126,6 +126,7 @@ void Game::leaveRun() {
     menuCursor = 0;
     runKind = RunKind::None;
     virusMode = false;
+    virusAlert.dismiss();
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "actors/Particles.h"
 #include "actors/Player.h"
 #include "actors/PowerUp.h"
+#include "game/VirusAlert.h"
 #include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
 #include "online/Scoreboard.h"
@@ -300,6 +301,7 @@ private:
     std::vector<PowerPickup> pickups;
     PlatformerMode platformer; // Platform Leap
     QbertMode qbert;           // Pyramid Hop
+    VirusAlert virusAlert;     // the fake-desktop hand-over of Virus Mode
     ParticleSystem particles;  // effects of the arcade, menus and intro
     SoundFx sfx;
     BackgroundMusic music;

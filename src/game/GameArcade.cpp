@@ -77,7 +77,7 @@ void Game::startGame(bool virus) {
     robotTimer = static_cast<float>(2 + robotRoll % 8);
     // The random visitors and the escort ship are put away here.
     dismissMinigames();
-    // The fake desktop is put away here.
+    virusAlert.dismiss();
     scheduleVirusAlert();
     setupWave(1, true);
     // The confirm that started the run is spent: it never counts as a new

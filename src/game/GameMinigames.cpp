@@ -105,6 +105,7 @@ void Game::startMinigame(PowerType portal) {
     virusMode = false;
     runKind = RunKind::DirectMinigame;
     virusAlertTimer = 1e9f;
+    virusAlert.dismiss();
     score = 0;
     lives = 3;
     particles.clear();

@@ -307,3 +307,47 @@ TEST_F(GameMinigames, PlatformLeapPlaysFromEveryStart) {
     EXPECT_EQ(probe().lives(), 0);
     EXPECT_FALSE(q.active);
 }
+
+TEST_F(GameMinigames, RunStartsDirectStartsAndBackDismissTheAlert) {
+    struct Case {
+        const char* name;
+        std::vector<sf::Event> events; // from a Virus run on the arcade screen
+        Screen to;
+    };
+    const Case cases[] = {
+        {"back", {keyEvent(sf::Keyboard::Escape)}, Screen::Menu},
+        {"pad back", {buttonEvent(6)}, Screen::Menu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_.reset();
+        frame();
+        probe().menuCursor() = 1;
+        frame({keyEvent(sf::Keyboard::Enter)});
+        ASSERT_EQ(probe().screen(), Screen::Arcade);
+        probe().virusAlert().begin();
+        frame(c.events);
+        EXPECT_EQ(probe().screen(), c.to);
+        EXPECT_FALSE(probe().virusAlert().active);
+        EXPECT_TRUE(probe().virusAlert().icons.empty());
+        frame();
+        EXPECT_FALSE(probe().virusAlert().active); // it does not come back on the menu
+    }
+
+    // A direct start and a run start dismiss it too.
+    game_.reset();
+    unlock({PowerType::PyramidHop});
+    frame();
+    probe().virusAlert().begin();
+    probe().menuPage() = MenuPage::Minigames;
+    frame({keyEvent(sf::Keyboard::Enter)});
+    EXPECT_EQ(probe().screen(), Screen::PyramidHop);
+    EXPECT_FALSE(probe().virusAlert().active);
+
+    game_.reset();
+    frame();
+    probe().virusAlert().begin();
+    frame({keyEvent(sf::Keyboard::Enter)}); // Standard Mode
+    EXPECT_EQ(probe().screen(), Screen::Arcade);
+    EXPECT_FALSE(probe().virusAlert().active);
+}

@@ -5,6 +5,7 @@
 #include "services/VectorFont.h"
 #include "support/PadRig.h"
 #include "support/TempHome.h"
+#include "support/TextRecords.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Window/Event.hpp>
@@ -98,6 +99,7 @@ public:
     bool& scoresTableWaiting() { return g.scoresTableWaiting; }
     PlatformerMode& platformer() { return g.platformer; }
     QbertMode& qbert() { return g.qbert; }
+    VirusAlert& virusAlert() { return g.virusAlert; }
     // The screen's minigame class has joined the dispatch.
     bool minigameJoined(Screen s) const { return g.minigameJoined(s); }
     void beginMinigame(PowerType portal, int lives) { g.beginMinigame(portal, lives); }
@@ -256,16 +258,6 @@ protected:
     std::unique_ptr<Game> game_;
     std::unique_ptr<sf::RenderTexture> texture_; // made by the first recordDraw
 };
-
-inline const VectorFont::DrawRecord* findText(const std::vector<VectorFont::DrawRecord>& records,
-                                              const std::string& text) {
-    for (const VectorFont::DrawRecord& record : records) {
-        if (record.text == text) {
-            return &record;
-        }
-    }
-    return nullptr;
-}
 
 // The text is drawn with this row, size and colour with this row, size and colour.
 inline void expectLine(const std::vector<VectorFont::DrawRecord>& records, const std::string& text, float y,

@@ -8,6 +8,7 @@
 #include "support/RenderImage.h"
 #include "support/Soak.h"
 #include "support/SoundLog.h"
+#include "support/TextRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -62,15 +63,7 @@ protected:
         return *bank;
     }
 
-    std::vector<VectorFont::DrawRecord> recordDraw() const {
-        std::vector<VectorFont::DrawRecord> records;
-        renderImage(640, 360, [&](sf::RenderTarget& t) {
-            VectorFont::setRecorder(&records);
-            q.draw(t);
-            VectorFont::setRecorder(nullptr);
-        });
-        return records;
-    }
+    std::vector<VectorFont::DrawRecord> recordDraw() const { return recordTexts(q); }
 
     InputSeam seam;
     PadDeviceState& pad = seam.pad;
@@ -97,11 +90,6 @@ bool enemyAliveAt(const QbertMode& q, int row, int col) {
             return true;
     }
     return false;
-}
-
-bool near(sf::Color a, sf::Color b, int tolerance = 6) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
 }
 
 } // namespace
@@ -831,16 +819,17 @@ TEST_F(QbertModeTest, PixelsShowTilesEnemiesTheReachRingAndTheBlinkingPlayer) {
         const sf::Vector2f player = q.tilePos(3, 1);
         const sf::Color atPlayer =
             image.getPixel(static_cast<unsigned>(player.x), static_cast<unsigned>(player.y + 2.f));
-        EXPECT_EQ(near(atPlayer, sf::Color(80, 220, 255)), c.playerShown) << c.invulnerable;
-        EXPECT_EQ(near(atPlayer, sf::Color(160, 70, 220)), !c.playerShown) << c.invulnerable;
+        EXPECT_EQ(colorNear(atPlayer, sf::Color(80, 220, 255)), c.playerShown) << c.invulnerable;
+        EXPECT_EQ(colorNear(atPlayer, sf::Color(160, 70, 220)), !c.playerShown) << c.invulnerable;
 
         const sf::Vector2f unturned = q.tilePos(2, 2);
-        EXPECT_TRUE(near(image.getPixel(static_cast<unsigned>(unturned.x), static_cast<unsigned>(unturned.y)),
-                         sf::Color(220, 180, 70)));
+        EXPECT_TRUE(
+            colorNear(image.getPixel(static_cast<unsigned>(unturned.x), static_cast<unsigned>(unturned.y)),
+                      sf::Color(220, 180, 70)));
         for (const Tile t : {Tile{5, 3}, Tile{6, 0}}) {
             const sf::Vector2f e = q.tilePos(t.row, t.col);
-            EXPECT_TRUE(near(image.getPixel(static_cast<unsigned>(e.x), static_cast<unsigned>(e.y)),
-                             sf::Color(255, 80, 80)));
+            EXPECT_TRUE(colorNear(image.getPixel(static_cast<unsigned>(e.x), static_cast<unsigned>(e.y)),
+                                  sf::Color(255, 80, 80)));
         }
         // The ring crosses the row line 11 px left of the enemy's centre.
         auto ringAt = [&](Tile t) {
@@ -856,8 +845,8 @@ TEST_F(QbertModeTest, PixelsShowTilesEnemiesTheReachRingAndTheBlinkingPlayer) {
         EXPECT_TRUE(ringAt({5, 3}));
         EXPECT_FALSE(ringAt({6, 0}));
         // The backdrop's top-left corner.
-        EXPECT_TRUE(near(image.getPixel(1, 1), sf::Color(20, 10, 40)));
-        EXPECT_TRUE(near(image.getPixel(1, 358), sf::Color(8, 6, 18)));
+        EXPECT_TRUE(colorNear(image.getPixel(1, 1), sf::Color(20, 10, 40)));
+        EXPECT_TRUE(colorNear(image.getPixel(1, 358), sf::Color(8, 6, 18)));
     }
 }
 

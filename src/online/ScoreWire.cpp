@@ -144,6 +144,25 @@ std::string jsonStringField(const std::string& json, const std::string& key, siz
     return out;
 }
 
+std::string serviceText(const std::string& body, const std::string& key) {
+    std::string text = jsonStringField(body, key, 0);
+    if (text.size() <= kMaxServiceText)
+        return text;
+    // The limit falling inside a character: back up to that character's lead
+    // byte (a character has at most three bytes after its lead). A longer run
+    // of continuation bytes is no character to keep whole.
+    const auto continues = [&](std::size_t i) {
+        return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    };
+    std::size_t cut = kMaxServiceText;
+    while (cut > kMaxServiceText - 3 && continues(cut))
+        --cut;
+    if (continues(cut))
+        cut = kMaxServiceText;
+    text.resize(cut);
+    return text;
+}
+
 std::string jsonEscape(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 8);
@@ -264,18 +283,18 @@ void readSubmitAnswer(long status, const std::string& body, Scoreboard::SubmitJo
         job.message = "Score accepted.";
     } else if (status == 200) {
         job.notRanked = true;
-        job.message = jsonStringField(body, "message", 0);
+        job.message = serviceText(body, "message");
         if (job.message.empty())
             job.message = "Score did not crack the top 100 for this gamemode.";
     } else if (status == 400) {
-        job.message = jsonStringField(body, "message", 0);
+        job.message = serviceText(body, "message");
         if (refusesName(body)) {
             job.nameRejected = true;
             if (job.message.empty())
                 job.message = "Name failed the profanity filter. Please change it.";
         } else {
             if (job.message.empty())
-                job.message = jsonStringField(body, "error", 0);
+                job.message = serviceText(body, "error");
             if (job.message.empty())
                 job.message = "Invalid submission.";
         }

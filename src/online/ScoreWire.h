@@ -35,6 +35,12 @@ size_t writeToString(char* data, size_t size, size_t count, void* target);
 int jsonIntField(const std::string& json, const std::string& key, size_t from);
 std::string jsonStringField(const std::string& json, const std::string& key, size_t from);
 std::string jsonEscape(const std::string& text);
+
+// Longest service text kept (a "message" or "error" the pages show), in bytes.
+constexpr std::size_t kMaxServiceText = 120;
+// The string field key of a service answer, cut to its first kMaxServiceText
+// bytes; the cut falls before a UTF-8 character that would not fit whole.
+std::string serviceText(const std::string& body, const std::string& key);
 std::string b64Encode(const unsigned char* data, size_t length);
 
 // The rows of a 200 answer to a score-table download (at most 100).

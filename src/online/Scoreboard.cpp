@@ -13,7 +13,7 @@
 using ScoreWire::b64Encode;
 using ScoreWire::httpRequest;
 using ScoreWire::jsonEscape;
-using ScoreWire::jsonStringField;
+using ScoreWire::serviceText;
 
 namespace {
 
@@ -90,8 +90,8 @@ Scoreboard::FetchJob Scoreboard::doFetch(std::string gamemode, int limit) {
     }
     if (http.status != 200) {
         job.error = "Server error (" + std::to_string(http.status) + ")";
-        const std::string message = jsonStringField(http.body, "message", 0);
-        const std::string error = jsonStringField(http.body, "error", 0);
+        const std::string message = serviceText(http.body, "message");
+        const std::string error = serviceText(http.body, "error");
         if (!message.empty())
             job.error = message;
         else if (!error.empty())

@@ -217,6 +217,54 @@ TEST(ScoreWireRows, StopsAtOneHundredRows) {
     EXPECT_EQ(rows.back().rank, 100);
 }
 
+// service texts
+
+TEST(ScoreWireServiceText, CutAtAWholeCharacterTable) {
+    const std::string e2 = "\xC3\xA9";         // two bytes
+    const std::string e3 = "\xE2\x82\xAC";     // three bytes
+    const std::string e4 = "\xF0\x9F\x98\x80"; // four bytes
+    const std::string a = "a";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"short", "Maintenance", "Maintenance"},
+        {"exactly the limit", std::string(120, 'x'), std::string(120, 'x')},
+        {"one byte over", std::string(121, 'x'), std::string(120, 'x')},
+        {"a mebibyte", std::string(1 << 20, 'x'), std::string(120, 'x')},
+        {"two-byte character ending at the limit", std::string(118, 'x') + e2 + "yz",
+         std::string(118, 'x') + e2},
+        {"two-byte character across the limit", std::string(119, 'x') + e2, std::string(119, 'x')},
+        {"three-byte character across the limit", std::string(118, 'x') + e3, std::string(118, 'x')},
+        {"three-byte character across by one", std::string(119, 'x') + e3, std::string(119, 'x')},
+        {"four-byte character across the limit", std::string(117, 'x') + e4, std::string(117, 'x')},
+        {"four-byte character ending at the limit", std::string(116, 'x') + e4 + "z",
+         std::string(116, 'x') + e4},
+        {"many characters",
+         [&] {
+             std::string t;
+             for (int i = 0; i < 100; ++i)
+                 t += e3;
+             return t;
+         }(),
+         [&] {
+             std::string t;
+             for (int i = 0; i < 40; ++i)
+                 t += e3;
+             return t;
+         }()},
+        {"continuation bytes only", std::string(200, '\x80'), std::string(120, '\x80')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(serviceText("{\"message\":\"" + c.text + "\"}", "message"), c.kept);
+        EXPECT_EQ(serviceText("{\"error\":\"" + c.text + "\",\"message\":\"\"}", "error"), c.kept);
+    }
+    EXPECT_EQ(serviceText(R"({"error":"x"})", "message"), "");
+}
+
 // submission answers
 
 TEST(ScoreWireAnswer, StatusTable) {
@@ -251,11 +299,18 @@ TEST(ScoreWireAnswer, StatusTable) {
         {302, R"({"message":"moved"})", false, false, false, 0, 0, "Server error (302)"},
         {404, "", false, false, false, 0, 0, "Server error (404)"},
         {503, R"({"message":"Maintenance"})", false, false, false, 0, 0, "Server error (503)"},
+        // what the service says is kept to its first 120 bytes
+        {200, R"({"message":")" + std::string(5000, 'm') + "\"}", false, false, true, 0, 0,
+         std::string(120, 'm')},
+        {400, R"({"reason":"profanity","message":")" + std::string(5000, 'n') + "\"}", false, true, false, 0,
+         0, std::string(120, 'n')},
+        {400, R"({"error":")" + std::string(5000, 'e') + "\"}", false, false, false, 0, 0,
+         std::string(120, 'e')},
     };
     for (const Case& c : cases) {
         Scoreboard::SubmitJob job;
         readSubmitAnswer(c.status, c.body, job);
-        SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.body.substr(0, 60));
         EXPECT_EQ(job.accepted, c.accepted);
         EXPECT_EQ(job.nameRejected, c.nameRejected);
         EXPECT_EQ(job.notRanked, c.notRanked);

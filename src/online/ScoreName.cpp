@@ -82,9 +82,9 @@ const std::unordered_set<std::string_view>& blockedExact() {
 }
 
 // One character of a typed name: its bytes in the text and its value. The
-// reading is lenient: overlong forms pass, and a byte that cannot start a
-// whole sequence stands for itself (Latin-1). Whether the bytes after a lead
-// byte are continuation bytes is left to hidesBytes.
+// reading is lenient: a byte that cannot start a whole sequence stands for
+// itself (Latin-1). Whether the bytes after a lead byte are continuation
+// bytes is left to hidesBytes, two-byte overlong forms to isOverlongPair.
 struct Unit {
     size_t length = 1;
     unsigned value = 0;
@@ -120,6 +120,14 @@ bool hidesBytes(const std::string& text, size_t i, const Unit& u) {
         if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
             return true;
     return false;
+}
+
+// A two-byte unit led by C0 or C1: the overlong form of a character below
+// 0x80 (C1 81 is A, C0 A0 a space). No encoder writes it; it only serves to
+// slip a byte past a check that reads bytes, so it is refused.
+bool isOverlongPair(const std::string& text, size_t i, const Unit& u) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    return u.length == 2 && (lead == 0xC0 || lead == 0xC1);
 }
 
 bool isLetter(unsigned v) {
@@ -186,7 +194,7 @@ ScoreNameResult ScoreName::validate(const std::string& typed) {
     bool lastWasSpace = false;
     for (size_t i = 0; i < text.size();) {
         const Unit u = readUnit(text, i);
-        if (hidesBytes(text, i, u))
+        if (hidesBytes(text, i, u) || isOverlongPair(text, i, u))
             return refuse(kMsgSymbols);
         if (u.value == 0x20) {
             // A space in overlong form can still stand before the first

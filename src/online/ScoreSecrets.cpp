@@ -29,7 +29,8 @@ struct ServiceSettings {
     return pos > start && value <= maxValue;
 }
 
-// "http://A.B.C.D:PORT": a numeric IPv4 host, a port 1..65535, nothing after.
+// "http://A.B.C.D:PORT": a numeric IPv4 host (each part 0..255 in decimal
+// without a leading zero), a port 1..65535, nothing after.
 bool isServiceUrl(const std::string& url) {
     const std::string scheme = "http://";
     if (url.compare(0, scheme.size(), scheme) != 0)
@@ -42,7 +43,10 @@ bool isServiceUrl(const std::string& url) {
                 return false;
             ++pos;
         }
-        if (!readNumber(url, pos, 3, 255, value))
+        // A part with a leading zero ("010") would be read as octal by the
+        // transfer library, so it names another host than it seems to.
+        const size_t digits = pos;
+        if (!readNumber(url, pos, 3, 255, value) || (pos - digits > 1 && url[digits] == '0'))
             return false;
     }
     if (pos >= url.size() || url[pos] != ':')

@@ -184,10 +184,10 @@ TEST(ScoreName, LenientUtf8) {
     expectTable({
         {"Jos\xE9", "OK", "Jos\xE9"},               // a lone Latin-1 byte at the end: key jose
         {"Jos\xE9" "ab", kSymbols, ""},             // 0xE9 and two bytes read as one unit
-        {bytes("\xC0\xA0"), kEmpty, ""},            // an overlong space alone
-        {"\xC1\x81" "nn", "OK", "\xC1\x81" "nn"},   // an overlong A
-        {"\xC1\x81" "DMIN", kReserved, ""},         // still admin
-        {"A\xC0\xA0\xC0\xA0" "B", "OK", "A B"},     // overlong spaces collapse to one plain space
+        {bytes("\xE0\x80\xA0"), kEmpty, ""},        // a three-byte overlong space alone
+        {"\xE0\x81\x81" "nn", "OK", "\xE0\x81\x81" "nn"}, // a three-byte overlong A
+        {"\xE0\x81\x81" "DMIN", kReserved, ""},     // still admin
+        {"A\xE0\x80\xA0\xE0\x80\xA0" "B", "OK", "A B"}, // overlong spaces collapse to one plain space
         {"\xC9\x81" "b", kShort, ""},               // C9 81 is U+0241, dropped from the key
         {"Ann\xFF", "OK", "Ann\xFF"},               // a lone 0xFF reads as a Latin-1 letter
         {"Ann\xF8\x80\x80\x80", kSymbols, ""},      // 0xF8 reads alone; then continuation bytes
@@ -201,13 +201,36 @@ TEST(ScoreName, LenientUtf8) {
 TEST(ScoreName, OverlongSpacesAtTheEndsAreDropped) {
     // clang-format off
     expectTable({
-        {"\xC0\xA0" "Ann", "OK", "Ann"},
-        {"Ann\xC0\xA0", "OK", "Ann"},
-        {" \xC0\xA0 Ann Lee \xC0\xA0\xC0\xA0 ", "OK", "Ann Lee"},
-        {"\xE0\x80\xA0" "Ann", "OK", "Ann"},            // three-byte form
-        {bytes("\xC0\xA0\xC0\xA0"), kEmpty, ""},
+        {"\xE0\x80\xA0" "Ann", "OK", "Ann"},
+        {"Ann\xE0\x80\xA0", "OK", "Ann"},
+        {" \xE0\x80\xA0 Ann Lee \xE0\x80\xA0\xE0\x80\xA0 ", "OK", "Ann Lee"},
+        {"\xF0\x80\x80\xA0" "Ann", "OK", "Ann"},        // four-byte form
+        {bytes("\xE0\x80\xA0\xE0\x80\xA0"), kEmpty, ""},
         // one before the first letter is not counted
-        {"\xC0\xA0" + std::string(32, 'a'), "OK", std::string(32, 'a')},
+        {"\xE0\x80\xA0" + std::string(32, 'a'), "OK", std::string(32, 'a')},
+    });
+    // clang-format on
+}
+
+TEST(ScoreName, TwoByteOverlongFormsAreRefused) {
+    // Leads C0 and C1 only ever write a character below 0x80 the long way.
+    // clang-format off
+    expectTable({
+        {bytes("\xC0\xA0"), kSymbols, ""},          // a space
+        {"\xC0\xA0" "Ann", kSymbols, ""},
+        {"Ann\xC0\xA0", kSymbols, ""},
+        {"A\xC0\xA0" "B", kSymbols, ""},
+        {"\xC1\x81" "nn", kSymbols, ""},            // an A
+        {"\xC1\x81" "DMIN", kSymbols, ""},
+        {"Ann\xC1\xBA", kSymbols, ""},              // a z
+        {"Ann\xC0\x80", kSymbols, ""},              // a zero byte
+        {std::string(40, 'a') + "\xC1\x81", kLength, ""}, // the scan meets the length first
+        // a lone C0 or C1 at the very end is no form: a Latin-1 letter as before
+        {"Ann\xC0", "OK", "Ann\xC0"},
+        {"Ann\xC1", "OK", "Ann\xC1"},
+        // the first lead that writes a letter its own way
+        {"Ann\xC2\xAA", kSymbols, ""},              // U+00AA is no letter
+        {"Ann\xC3\x80", "OK", "Ann\xC3\x80"},
     });
     // clang-format on
 }

@@ -57,6 +57,10 @@ TEST(ScoreSecrets, FileTable) {
         {"url=http://127.0.0.1:0\nkey=" + kKey, false},
         {"url=http://127.0.0.1:65536\nkey=" + kKey, false},
         {"url=http://256.0.0.1:80\nkey=" + kKey, false},
+        {"url=http://10.0.0.0:80\nkey=" + kKey, true},
+        {"url=http://010.0.0.1:80\nkey=" + kKey, false}, // octal to the transfer library
+        {"url=http://10.0.0.01:80\nkey=" + kKey, false},
+        {"url=http://127.00.0.1:80\nkey=" + kKey, false},
         {"url=http://1.2.3:80\nkey=" + kKey, false},
         {"url=http://1.2.3.4.5:80\nkey=" + kKey, false},
         {"url=http://127.0.0.1:80@evil\nkey=" + kKey, false},

@@ -18,11 +18,18 @@ constexpr const char* kMsgFilter = "Name failed the content filter. Please chang
 constexpr const char* kMsgEmail = "Do not use email-like names.";
 
 // Words refused anywhere inside a key: profane words (each also a reserved
-// word), then "http" and "mailto".
+// word), then "http" and "mailto". The key drops the spaces, so a word
+// inside a key can be made of the end of one typed word and the start of
+// the next: these are words that no name holds, whole or across the join of
+// two names ("twat" would refuse Matt Watson, "retard" Pierre Tardieu, "slut"
+// Eugen Slutsky, "whore" Andrew Hore, "shit" Thomas Hitzlsperger, "cunt" any
+// Marc whose family name starts with "Unt"). Such words are refused as a
+// whole name only.
 constexpr size_t kProfaneSubstrings = 18;
 constexpr std::array<const char*, 20> blockedSubstrings = {
-    "fuck",   "cunt",   "bitch", "whore", "twat",  "wanker", "bollock", "bastard", "nigger", "nigga",
-    "faggot", "retard", "dildo", "pussy", "porno", "jizz",   "slut",    "spastic", "http",   "mailto",
+    "fuck",    "bitch",   "nigger",  "nigga",   "faggot",  "pussy",   "porno",
+    "jizz",    "spastic", "bollock", "blowjob", "cumshot", "cumslut", "wetback",
+    "raghead", "dipshit", "asswipe", "shitbag", "http",    "mailto",
 };
 
 constexpr std::array<const char*, 4> kEmailWords = {"gmail", "hotmail", "outlook", "yahoo"};
@@ -35,10 +42,12 @@ constexpr std::array<const char*, 80> kReservedWords = {
     "staff", "support", "helpdesk",
     // the maker's and the product's names
     "tobblin", "quorp", "tobbian", "kwazzors",
-    // profane words (the first eighteen are also refused inside a name)
-    "fuck", "cunt", "bitch", "whore", "twat", "wanker", "bollock", "bastard", "nigger", "nigga", "faggot",
-    "retard", "dildo", "pussy", "porno", "jizz", "slut", "spastic", "shit", "piss", "arse", "ass", "asshole",
-    "dick", "cock", "crap", "fag", "tits", "penis", "vagina", "bugger", "shithead",
+    // profane words: the first eighteen are also refused inside a name, the
+    // rest only as the whole name
+    "fuck", "bitch", "nigger", "nigga", "faggot", "pussy", "porno", "jizz", "spastic", "bollock", "blowjob",
+    "cumshot", "cumslut", "wetback", "raghead", "dipshit", "asswipe", "shitbag",
+    "cunt", "twat", "whore", "slut", "wanker", "bastard", "retard", "dildo", "shit", "piss", "arse", "ass",
+    "asshole", "cock",
     // filler words
     "the", "and", "for", "you", "your", "this", "that", "with", "from",
     // web words
@@ -54,8 +63,19 @@ constexpr bool sameWord(const char* a, const char* b) {
     return *a == *b;
 }
 
-// Every table entry filled in, the reserved words distinct, and every
-// profane substring also a reserved word.
+constexpr size_t wordLength(const char* word) {
+    size_t n = 0;
+    while (word[n])
+        ++n;
+    return n;
+}
+
+constexpr size_t kFirstProfane = 27; // after the staff and the product words
+constexpr size_t kProfaneWords = 32;
+
+// Every table entry filled in, the reserved words distinct, the profane
+// words 3 to 9 letters long, and every profane substring 4 to 7 letters and
+// one of the first profane words, in the same order.
 constexpr bool tablesHold() {
     for (size_t i = 0; i < kReservedWords.size(); ++i) {
         if (!kReservedWords[i])
@@ -64,16 +84,28 @@ constexpr bool tablesHold() {
             if (sameWord(kReservedWords[i], kReservedWords[j]))
                 return false;
     }
-    for (size_t i = 0; i < kProfaneSubstrings; ++i) {
-        bool reserved = false;
-        for (const char* word : kReservedWords)
-            reserved = reserved || (blockedSubstrings[i] && sameWord(blockedSubstrings[i], word));
-        if (!reserved)
+    for (size_t i = kFirstProfane; i < kFirstProfane + kProfaneWords; ++i) {
+        const size_t n = wordLength(kReservedWords[i]);
+        for (size_t k = 0; k < n; ++k)
+            if (kReservedWords[i][k] < 'a' || kReservedWords[i][k] > 'z')
+                return false;
+        if (n < 3 || n > 9)
             return false;
     }
-    return true;
+    for (size_t i = 0; i < kProfaneSubstrings; ++i) {
+        const char* word = blockedSubstrings[i];
+        if (!word || !sameWord(word, kReservedWords[kFirstProfane + i]))
+            return false;
+        if (wordLength(word) < 4 || wordLength(word) > 7)
+            return false;
+    }
+    return sameWord(kReservedWords[kFirstProfane - 1], "kwazzors") &&
+           sameWord(kReservedWords[kFirstProfane + kProfaneWords], "the") &&
+           sameWord(blockedSubstrings[kProfaneSubstrings], "http") &&
+           sameWord(blockedSubstrings[kProfaneSubstrings + 1], "mailto");
 }
-static_assert(tablesHold(), "name tables: fill every slot, no duplicates, substrings reserved too");
+static_assert(tablesHold(), "name tables: fill every slot, no duplicates, profane words of 3 to 9 letters, "
+                            "substrings of 4 to 7 letters that lead the profane group");
 
 // The reserved set, built on the first call and only read afterwards.
 const std::unordered_set<std::string_view>& blockedExact() {

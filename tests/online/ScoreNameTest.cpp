@@ -109,7 +109,8 @@ TEST(ScoreName, KeyRules) {
         // profane words: whole key, then inside a key, across typed words too
         {"Bastard", kReserved, ""},
         {"Fu Ck", kReserved, ""},
-        {"Big Bastard Joe", kFilter, ""},
+        {"Big Bitch Joe", kFilter, ""},
+        {"Big Bastard Joe", "OK", "Big Bastard Joe"}, // refused as the whole name only
         {"Xfu Ckx", kFilter, ""},
         // the reserved set comes before the substrings, they before the e-mail words
         {"Http", kReserved, ""},
@@ -253,4 +254,75 @@ TEST(ScoreName, UnitsThatHideOtherBytesAreRefused) {
         {"Ann\xE0\x89\x81", "OK", "Ann\xE0\x89\x81"}, // the same letter in whole overlong form
     });
     // clang-format on
+}
+
+// Ordinary names of real people in many languages pass, also where the end
+// of one typed word and the start of the next spell something.
+TEST(ScoreName, OrdinaryNamesPass) {
+    // clang-format off
+    const char* const names[] = {
+        "Matt Watson", "Scott Watts", "Brett Watkins", "Pat Waters", "Kit Watt",
+        "Pierre Tardieu", "Andr\xC3\xA9 Tardif", "Claire Tardy", "Eugen Slutsky",
+        "Andrew Hore", "Thomas Hitzlsperger", "Alfred Hitchcock", "Camille Pissarro", "Felix Wankel",
+        "Dick Van Dyke", "Ewan McGregor", "Gareth Bale", "Angela Merkel", "Johan Cruijff",
+        "Bj\xC3\xB6rn Borg", "S\xC3\xB8ren Kierkegaard", "Bj\xC3\xB6rk Gu\xC3\xB0mundsd\xC3\xB3ttir",
+        "Sophia Loren", "Pen\xC3\xA9lope Cruz", "Jos\xC3\xA9 Saramago", "Ayrton Senna",
+        "Nadia Com\xC4\x83neci", "V\xC3\xA1\x63lav Havel", "Ferenc Pusk\xC3\xA1s", "Kimi R\xC3\xA4ikk\xC3\xB6nen",
+        "Wis\xC5\x82\x61wa Szymborska", "Lech Wa\xC5\x82\xC4\x99sa", "Zlatan Ibrahimovi\xC4\x87", "Arvo P\xC3\xA4rt",
+        "Dmitri Mendeleev", "Andriy Shevchenko", "Mesut \xC3\x96zil", "Orhan Pamuk", "Nazim Hikmet",
+        "Naguib Mahfouz", "Asghar Farhadi", "Golda Meir", "Nana Mouskouri",
+        "Sachin Tendulkar", "Amitabh Bachchan", "Rabindranath Tagore",
+        "Wangari Maathai", "Wole Soyinka", "Chinua Achebe", "Chimamanda Ngozi Adichie", "Kofi Annan",
+        "Hayao Miyazaki", "Haruki Murakami", "Yoko Ono", "Li Na", "Son Heung Min", "Ban Ki Moon",
+        "Phan Thi Kim Phuc", "Manny Pacquiao", "Taika Waititi", "Jacinda Ardern", "Duke Kahanamoku",
+    };
+    // clang-format on
+    for (const char* name : names) {
+        const ScoreNameResult r = ScoreName::validate(name);
+        EXPECT_TRUE(r.ok) << name << ": " << r.message;
+        EXPECT_EQ(r.name, name);
+    }
+}
+
+// The words the filter exists for, as typed by someone who wants them
+// through: whole, in capitals, with an accent, split across two typed words;
+// the first eighteen also inside a longer name and across its words.
+TEST(ScoreName, OffensiveWordsAreRefused) {
+    // clang-format off
+    const std::string anywhere[] = {
+        "fuck", "bitch", "nigger", "nigga", "faggot", "pussy", "porno", "jizz", "spastic", "bollock",
+        "blowjob", "cumshot", "cumslut", "wetback", "raghead", "dipshit", "asswipe", "shitbag",
+    };
+    const std::string wholeOnly[] = {
+        "cunt", "twat", "whore", "slut", "wanker", "bastard", "retard", "dildo", "shit", "piss", "arse", "ass",
+        "asshole", "cock",
+    };
+    // clang-format on
+    const auto upper = [](std::string w) {
+        for (char& c : w)
+            c = static_cast<char>(c - 'a' + 'A');
+        return w;
+    };
+    const auto accented = [](std::string w) { // the first vowel with an accent that folds back to it
+        const std::size_t at = w.find_first_of("aeiou");
+        const char* const forms[] = {"\xC3\xA0", "\xC3\xA9", "\xC3\xAE", "\xC3\xB6", "\xC3\xBC"};
+        return w.substr(0, at) + forms[std::string("aeiou").find(w[at])] + w.substr(at + 1);
+    };
+    const auto split = [](const std::string& w) {
+        return w.substr(0, w.size() / 2) + " " + w.substr(w.size() / 2);
+    };
+    const auto expectRefused = [](const std::string& typed, const std::string& message) {
+        EXPECT_EQ(ScoreName::validate(typed).message, message) << "typed '" << typed << "'";
+    };
+    for (const std::string& w : anywhere) {
+        for (const std::string& whole : {w, upper(w), accented(w), split(w), " " + split(w) + "  "})
+            expectRefused(whole, kReserved);
+        expectRefused("Big " + w + " Joe", kFilter);
+        expectRefused("Mc" + upper(w) + "face", kFilter);
+        expectRefused("Ann " + split(w) + "y", kFilter);
+        expectRefused("Ann X" + split(w), kFilter);
+    }
+    for (const std::string& w : wholeOnly)
+        for (const std::string& whole : {w, upper(w), accented(w), split(w)})
+            expectRefused(whole, kReserved);
 }

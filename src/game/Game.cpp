@@ -35,7 +35,7 @@ Game::Game() {
     // noise from the unseeded sequence and sounds the same on every run.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     initStarfield();
-    // The random visitors are emptied here, before the intro starts.
+    randomEvents.reset();
     beginIntro();
     screenBeforeEvents = screen;
 }

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "actors/AngryRockRobot.h"
 #include "actors/Asteroid.h"
 #include "actors/Bullet.h"
+#include "actors/Cyclist.h"
 #include "actors/Invader.h"
 #include "actors/Particles.h"
 #include "actors/Player.h"
 #include "actors/PowerUp.h"
+#include "actors/RandomEvents.h"
+#include "actors/SkyMissile.h"
+#include "actors/StickFigure.h"
+#include "actors/Wingman.h"
 #include "game/VirusAlert.h"
 #include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
@@ -143,15 +149,25 @@ private:
     void nextWave();
     void spawnAsteroids(int count, bool saucersAllowed);
     void trySpawnSaucer();
+    void trySpawnStickFigure();
+    void trySpawnCyclist();
+    void trySpawnAngryRobot();
     bool stageEntering() const;
     bool stageThreatsRemaining() const;
     bool levelCleared() const;
     int aliveInvaders() const;
     int aliveAsteroids() const;
+    bool spinnerThreatAlive() const;  // the wave has the stick figure and it is on the field
+    bool cyclistThreatAlive() const;  // the wave has the cyclist and it is on the field
+    bool missileThreatActive() const; // a missile wave with missiles or blasts left
 
     // arcade step (GameArcade.cpp), in frame order
     void updateArcade(float dt);
     void updateHyperspace();
+    void updateEscort(float dt);
+    void updateWalkOns(float dt);
+    void updateMissileBattery(float dt);
+    void spawnExplosionFx();
     void updateShots(float dt);
     void updatePickups(float dt);
     void updateSpawnTimers(float dt);
@@ -164,11 +180,16 @@ private:
     void resolveCollisions();
     void resolveFriendlyShots();
     void destroyRockByShot(std::size_t index);
+    bool shootWalkOn(Bullet& shot);
     bool shootInvader(Bullet& shot);
     void resolveShipHits();
     bool hostileShotHitsShip();
     bool rockHitsShip() const;
+    bool walkOnHitsShip() const;
     bool invaderHitsShip() const;
+    void applyExplosionDamage();
+    void applyRobotBeamDamage();
+    void resolveVisitors();
     // Touching counts as a hit: (ra + rb)^2 >= the squared distance.
     static bool circleHit(sf::Vector2f a, float ra, sf::Vector2f b, float rb);
     // A hit on the ship from any source; true when the shield took it.
@@ -299,9 +320,15 @@ private:
     std::vector<Asteroid> asteroids; // rocks and saucers
     std::vector<Bullet> bullets;     // every shot on the arcade field
     std::vector<PowerPickup> pickups;
+    StickFigure stickFigure;   // walk-on threat from wave 5
+    Cyclist cyclist;           // walk-on threat from wave 6
+    AngryRockRobot robot;      // walk-on threat of any wave; holds no wave open
+    RandomEvents randomEvents; // the random visitors
+    Wingman wingman;           // the escort ship
     PlatformerMode platformer; // Platform Leap
     QbertMode qbert;           // Pyramid Hop
     VirusAlert virusAlert;     // the fake-desktop hand-over of Virus Mode
+    MissileBattery missiles;   // sky missiles, from wave 3
     ParticleSystem particles;  // effects of the arcade, menus and intro
     SoundFx sfx;
     BackgroundMusic music;

@@ -72,10 +72,12 @@ void Game::startGame(bool virus) {
     lastLifeKaboom = false;
 
     particles.clear();
-    // The rock robot is sent away here, before its timer is drawn.
+    robot.alive = false;
+    robot.beamActive = false;
     const int robotRoll = std::rand();
     robotTimer = static_cast<float>(2 + robotRoll % 8);
-    // The random visitors and the escort ship are put away here.
+    randomEvents.reset();
+    wingman.dismiss();
     dismissMinigames();
     virusAlert.dismiss();
     scheduleVirusAlert();
@@ -99,7 +101,12 @@ WaveConfig Game::configForWave(int w) const {
 void Game::setupWave(int w, bool freshRun) {
     bullets.clear();
     pickups.clear();
-    // The walk-ons leave and the sky missiles start their wave afresh here.
+    stickFigure.alive = false;
+    cyclist.alive = false;
+    missiles.missiles.clear();
+    missiles.explosions.clear();
+    missiles.spawnTimer = 1.2f;
+    missiles.launching = true;
 
     waveConfig = configForWave(w);
     const WaveLayout layout = waveLayout(w);
@@ -115,7 +122,7 @@ void Game::setupWave(int w, bool freshRun) {
         spawnAsteroids(layout.rocks, waveConfig.saucers);
     }
     invaders.spawn(layout.columns, layout.rows, layout.speed, kFieldW);
-    // The sky missiles take the wave's intensity as their level here.
+    missiles.level = waveConfig.missiles ? waveConfig.intensity : 1;
 
     nextDropExtraLife = w <= 3;
     deathTimer = 0.f;
@@ -204,6 +211,40 @@ void Game::trySpawnSaucer() {
     }
 }
 
+void Game::trySpawnStickFigure() {
+    if (!waveConfig.spinner || stickFigure.alive) {
+        return;
+    }
+    stickFigure.spawn(kFieldW, kFieldH);
+    particles.burst(stickFigure.pos, 16, sf::Color(255, 200, 160, 255));
+}
+
+void Game::trySpawnCyclist() {
+    if (!waveConfig.cyclist || cyclist.alive) {
+        return;
+    }
+    cyclist.spawn(kFieldW, kFieldH);
+    particles.burst(cyclist.pos, 16, sf::Color(90, 200, 255, 255));
+}
+
+// The robot comes in any wave, 56 % of the attempts; while it is on the field
+// its timer stands where it ran out.
+void Game::trySpawnAngryRobot() {
+    if (robot.alive) {
+        return;
+    }
+    const int roll = std::rand();
+    if (roll % 100 <= 55) {
+        robot.spawn(kFieldW, kFieldH);
+        particles.burst(robot.pos, 22, sf::Color(255, 90, 70, 255));
+        const int next = std::rand();
+        robotTimer = static_cast<float>(14 + next % 20);
+    } else {
+        const int next = std::rand();
+        robotTimer = static_cast<float>(5 + next % 12);
+    }
+}
+
 bool Game::stageEntering() const {
     if (invaders.entering && !invaders.allDead()) {
         return true;
@@ -213,9 +254,9 @@ bool Game::stageEntering() const {
 }
 
 bool Game::stageThreatsRemaining() const {
-    // The stick figure, the cyclist and the sky missiles hold a wave open
-    // too; the rock robot, the visitors and the pickups never do.
-    return aliveInvaders() > 0 || aliveAsteroids() > 0;
+    // The rock robot, the visitors and the pickups never hold a wave open.
+    return aliveInvaders() > 0 || aliveAsteroids() > 0 || spinnerThreatAlive() || cyclistThreatAlive() ||
+           missileThreatActive();
 }
 
 bool Game::levelCleared() const {
@@ -229,6 +270,18 @@ int Game::aliveInvaders() const {
 int Game::aliveAsteroids() const {
     return static_cast<int>(
         std::count_if(asteroids.begin(), asteroids.end(), [](const Asteroid& a) { return a.alive; }));
+}
+
+bool Game::spinnerThreatAlive() const {
+    return waveConfig.spinner && stickFigure.alive;
+}
+
+bool Game::cyclistThreatAlive() const {
+    return waveConfig.cyclist && cyclist.alive;
+}
+
+bool Game::missileThreatActive() const {
+    return waveConfig.missiles && (!missiles.missiles.empty() || !missiles.explosions.empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -250,13 +303,22 @@ void Game::updateArcade(float dt) {
     player.handleInput(dt, bullets, &sfx);
     player.update(dt, kFieldW, kFieldH);
 
-    // 5. The escort ship flies here.
+    // 5. The escort ship.
+    updateEscort(dt);
 
     // 6. The formation.
     invaders.update(dt, kFieldW, bullets);
 
-    // 7 to 11. The walk-ons, the rock robot and its timer, the random
-    //    visitors and the sky missiles move here.
+    // 7 to 9. The walk-ons, the rock robot and its timer.
+    updateWalkOns(dt);
+
+    // 10. The random visitors.
+    randomEvents.update(dt, kFieldW, kFieldH, asteroids, bullets, pickups);
+
+    // 11. The sky missiles, once the stage has come in.
+    if (waveConfig.missiles && !stageEntering()) {
+        updateMissileBattery(dt);
+    }
 
     // 12 to 16. Rocks, shots, pickups, spawn timers, the shots' wrap.
     for (Asteroid& rock : asteroids) {
@@ -267,7 +329,13 @@ void Game::updateArcade(float dt) {
     updateSpawnTimers(dt);
     wrapShots();
 
-    // 17. Sky blasts and the robot's beam do their damage here.
+    // 17. Sky blasts and the robot's beam do their damage.
+    if (waveConfig.missiles) {
+        applyExplosionDamage();
+    }
+    if (robot.alive && robot.beamActive) {
+        applyRobotBeamDamage();
+    }
 
     // 18, 19. A ship that is now dying ends the step; else the shots hit.
     if (deathTimer > 0.f) {
@@ -280,7 +348,12 @@ void Game::updateArcade(float dt) {
         return;
     }
 
-    // 20, 21. The random visitors meet the friendly shots and the ship here.
+    // 20, 21. The random visitors meet the friendly shots and the ship.
+    resolveVisitors();
+    if (deathTimer > 0.f) {
+        particles.update(dt);
+        return;
+    }
 
     // 22 to 25.
     eraseDeadRocksAndShots();
@@ -307,6 +380,51 @@ void Game::updateHyperspace() {
     particles.shockwaveRing(player.pos);
     sfx.playHyperspace();
     hyperspaceLatch = true;
+}
+
+// The escort hunts the target nearest to it while it flies; whether anything
+// hostile is left includes the rock robot.
+void Game::updateEscort(float dt) {
+    const bool threats = stageThreatsRemaining() || robot.alive;
+    const sf::Vector2f target = findHomingTarget(wingman.active ? wingman.pos : player.pos);
+    wingman.update(dt, kFieldW, kFieldH, player.pos, target, threats, bullets);
+}
+
+void Game::updateWalkOns(float dt) {
+    if (waveConfig.spinner) {
+        stickFigure.update(dt, kFieldW, kFieldH, bullets);
+    }
+    if (waveConfig.cyclist) {
+        cyclist.update(dt, kFieldW, kFieldH);
+    }
+    robot.update(dt, kFieldW, kFieldH);
+    if (robot.consumeBeamFireEvent()) {
+        sfx.playBeam();
+    }
+    robotTimer -= dt;
+    if (robotTimer <= 0.f) {
+        trySpawnAngryRobot();
+    }
+}
+
+// New salvos only while anything but the missiles themselves is left to
+// fight; missiles in the air fall on either way.
+void Game::updateMissileBattery(float dt) {
+    missiles.launching =
+        aliveInvaders() > 0 || aliveAsteroids() > 0 || spinnerThreatAlive() || cyclistThreatAlive();
+    missiles.update(dt, kFieldW, kFieldH);
+    spawnExplosionFx();
+}
+
+// Each blast gets its explosion and its sound once.
+void Game::spawnExplosionFx() {
+    for (SkyExplosion& blast : missiles.explosions) {
+        if (blast.alive && !blast.fxSpawned) {
+            blast.fxSpawned = true;
+            particles.megaBoom(blast.pos);
+            sfx.playExplode();
+        }
+    }
 }
 
 void Game::updateShots(float dt) {
@@ -347,7 +465,18 @@ void Game::updateSpawnTimers(float dt) {
             const int roll = std::rand();
             return std::max(1.5f, static_cast<float>(roll % 6) + 5.f / i);
         });
-    // The stick-figure and cyclist timers follow here.
+    runSpawnTimer(
+        spinnerTimer, waveConfig.spinner, entering, formationDead, dt, [this] { trySpawnStickFigure(); },
+        [i] {
+            const int roll = std::rand();
+            return std::max(4.f, static_cast<float>(roll % 8) + 12.f / i);
+        });
+    runSpawnTimer(
+        cyclistTimer, waveConfig.cyclist, entering, formationDead, dt, [this] { trySpawnCyclist(); },
+        [i] {
+            const int roll = std::rand();
+            return std::max(3.5f, static_cast<float>(roll % 8) + 10.f / i);
+        });
 }
 
 // Every live shot that does not bounce comes back at the opposite edge.

@@ -13,7 +13,10 @@
 
 namespace {
 
-const float kShipRadius = 6.f; // px, the ship's circle against shots and rocks
+const float kShipRadius = 6.f;        // px, the ship's circle against shots, rocks, blasts and the beam
+const float kStickFigureRadius = 8.f; // px, the stick figure's circle against shots and blasts
+const float kCyclistRadius = 10.f;    // px, the cyclist's circle against shots and blasts
+const float kRobotHeadRadius = 7.f;   // px, the robot's head against shots
 
 // A piercing shot with pierces left loses one and lives on while any remain;
 // every other shot is spent by its hit.
@@ -69,11 +72,45 @@ void Game::resolveFriendlyShots() {
         if (!shot.alive) {
             continue;
         }
-        // Then only the first other target the shot touches: the stick
-        // figure, the cyclist and the rock robot are tested here before the
-        // invaders.
-        shootInvader(shot);
+        // Then only the first other target the shot touches.
+        if (!shootWalkOn(shot)) {
+            shootInvader(shot);
+        }
     }
+}
+
+// The stick figure, the cyclist, then the rock robot (its body or its head).
+bool Game::shootWalkOn(Bullet& shot) {
+    if (stickFigure.alive && circleHit(shot.pos, shot.radius, stickFigure.pos, kStickFigureRadius)) {
+        spendShot(shot);
+        stickFigure.alive = false;
+        score += 750;
+        particles.megaBoom(stickFigure.pos);
+        maybeDropPower(stickFigure.pos, 25);
+        return true;
+    }
+    if (cyclist.alive && circleHit(shot.pos, shot.radius, cyclist.pos, kCyclistRadius)) {
+        spendShot(shot);
+        cyclist.alive = false;
+        score += 900;
+        particles.megaBoom(cyclist.pos);
+        particles.confetti(cyclist.pos, 40);
+        maybeDropPower(cyclist.pos, 30);
+        return true;
+    }
+    if (robot.alive && (circleHit(shot.pos, shot.radius, robot.pos, robot.radius) ||
+                        circleHit(shot.pos, shot.radius, robot.head, kRobotHeadRadius))) {
+        spendShot(shot);
+        robot.alive = false;
+        robot.beamActive = false;
+        score += 1200;
+        particles.megaBoom(robot.head);
+        particles.rockSmash(robot.pos);
+        particles.confetti(robot.head, 35);
+        maybeDropPower(robot.head, 35);
+        return true;
+    }
+    return false;
 }
 
 void Game::destroyRockByShot(std::size_t index) {
@@ -107,8 +144,7 @@ void Game::resolveShipHits() {
     if (!player.alive || player.invulnerableTime > 0.f) {
         return;
     }
-    // The walk-ons and the rock robot are tested after the rocks.
-    const bool hit = hostileShotHitsShip() || rockHitsShip() || invaderHitsShip();
+    const bool hit = hostileShotHitsShip() || rockHitsShip() || walkOnHitsShip() || invaderHitsShip();
     if (hit) {
         tryPlayerHit();
     }
@@ -133,11 +169,120 @@ bool Game::rockHitsShip() const {
     });
 }
 
+// The stick figure within 14 px, the cyclist within 16, the robot's head
+// within 13 or its body within its radius + 6.
+bool Game::walkOnHitsShip() const {
+    if (stickFigure.alive && circleHit(stickFigure.pos, 14.f, player.pos, 0.f)) {
+        return true;
+    }
+    if (cyclist.alive && circleHit(cyclist.pos, 16.f, player.pos, 0.f)) {
+        return true;
+    }
+    return robot.alive && (circleHit(robot.head, 13.f, player.pos, 0.f) ||
+                           circleHit(robot.pos, robot.radius, player.pos, kShipRadius));
+}
+
 bool Game::invaderHitsShip() const {
     const sf::FloatRect ship = player.bounds();
     return std::any_of(invaders.invaders.begin(), invaders.invaders.end(), [&ship](const Invader& invader) {
         return invader.alive && invader.bounds().intersects(ship);
     });
+}
+
+// ---------------------------------------------------------------------------
+// sky blasts, the robot's beam and the visitors
+
+// Each live blast in list order destroys what it touches. The rock pass
+// visits only the rocks there were when it began, so the pieces a blast
+// splits off are not hit by that blast; a blast that reaches the ship ends
+// the damage for this frame.
+void Game::applyExplosionDamage() {
+    for (std::size_t e = 0; e < missiles.explosions.size(); ++e) {
+        const SkyExplosion& blast = missiles.explosions[e]; // the blast list does not change here
+        if (!blast.alive) {
+            continue;
+        }
+        const std::size_t rocks = asteroids.size();
+        for (std::size_t k = 0; k < rocks; ++k) {
+            if (!asteroids[k].alive || !blast.contains(asteroids[k].pos, asteroids[k].radius)) {
+                continue;
+            }
+            const Asteroid rock = asteroids[k]; // split appends to this list
+            score += rock.scoreValue() / 2;
+            particles.rockSmash(rock.pos);
+            maybeDropPower(rock.pos, 10);
+            Asteroid::split(rock, asteroids);
+            asteroids[k].alive = false;
+        }
+        for (Invader& invader : invaders.invaders) {
+            if (invader.alive && blast.contains(invader.pos, 0.45f * invader.width)) {
+                particles.alienPop(invader.pos);
+                maybeDropPower(invader.pos, 18);
+                invader.alive = false;
+                score += 75;
+            }
+        }
+        if (stickFigure.alive && blast.contains(stickFigure.pos, kStickFigureRadius)) {
+            particles.megaBoom(stickFigure.pos);
+            stickFigure.alive = false;
+            score += 375;
+        }
+        if (cyclist.alive && blast.contains(cyclist.pos, kCyclistRadius)) {
+            particles.megaBoom(cyclist.pos);
+            particles.confetti(cyclist.pos, 30);
+            cyclist.alive = false;
+            score += 450;
+        }
+        if (player.alive && player.invulnerableTime <= 0.f && blast.contains(player.pos, kShipRadius)) {
+            tryPlayerHit();
+            return;
+        }
+    }
+}
+
+// The beam passes over rocks still gliding in; like a blast it only hits the
+// rocks there were when its pass began.
+void Game::applyRobotBeamDamage() {
+    for (Invader& invader : invaders.invaders) {
+        if (invader.alive && robot.beamHitsCircle(invader.pos, 0.5f * invader.width)) {
+            particles.alienPop(invader.pos);
+            invader.alive = false;
+            score += 40;
+        }
+    }
+    const std::size_t rocks = asteroids.size();
+    for (std::size_t k = 0; k < rocks; ++k) {
+        if (!asteroids[k].alive || asteroids[k].entering ||
+            !robot.beamHitsCircle(asteroids[k].pos, asteroids[k].radius)) {
+            continue;
+        }
+        const Asteroid rock = asteroids[k];
+        particles.rockSmash(rock.pos);
+        Asteroid::split(rock, asteroids);
+        asteroids[k].alive = false;
+        score += 10;
+    }
+    if (stickFigure.alive && robot.beamHitsCircle(stickFigure.pos, kStickFigureRadius)) {
+        particles.megaBoom(stickFigure.pos);
+        stickFigure.alive = false;
+    }
+    if (cyclist.alive && robot.beamHitsCircle(cyclist.pos, kCyclistRadius)) {
+        particles.megaBoom(cyclist.pos);
+        cyclist.alive = false;
+    }
+    if (player.alive && player.invulnerableTime <= 0.f && robot.beamHitsCircle(player.pos, kShipRadius)) {
+        tryPlayerHit();
+    }
+}
+
+// The visitors test the friendly shots themselves (200 points each); one
+// touching the ship is a hit.
+void Game::resolveVisitors() {
+    randomEvents.resolvePlayerBullets(bullets, score, particles);
+    if (randomEvents.touchesPlayer(player.pos, kShipRadius) && player.alive &&
+        player.invulnerableTime <= 0.f) {
+        tryPlayerHit();
+    }
 }
 
 bool Game::tryPlayerHit() {
@@ -181,8 +326,10 @@ void Game::loseLife() {
 void Game::updateDeathSequence(float dt) {
     deathTimer -= dt;
     player.update(dt, kFieldW, kFieldH);
-    // The sky missiles of a missile wave fall on here, their blasts with
-    // their effects.
+    if (waveConfig.missiles) {
+        missiles.update(dt, kFieldW, kFieldH); // launching as the last play frame left it
+        spawnExplosionFx();
+    }
     particles.update(dt);
     if (deathTimer > 0.f) {
         return;
@@ -233,7 +380,7 @@ void Game::applyPickup(PowerType type, sf::Vector2f pos) {
         score += 100;
         sfx.playLife();
     } else if (type == PowerType::AiTwin) {
-        // The escort ship is summoned here, beside the ship.
+        wingman.summon(player.pos, kFieldW, kFieldH);
         particles.confetti(pos, 50);
         particles.burst(pos, 36, powerColor(type));
         particles.shockwaveRing(player.pos);
@@ -275,7 +422,14 @@ sf::Vector2f Game::findHomingTarget(sf::Vector2f from) const {
             consider(rock.pos);
         }
     }
-    // The stick figure, the cyclist and the rock robot's head are candidates
-    // here, in that order.
+    if (stickFigure.alive) {
+        consider(stickFigure.pos);
+    }
+    if (cyclist.alive) {
+        consider(cyclist.pos);
+    }
+    if (robot.alive) {
+        consider(robot.head);
+    }
     return best;
 }

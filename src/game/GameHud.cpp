@@ -12,6 +12,7 @@ const sf::Color kHudScore(200, 210, 220, 255);
 const sf::Color kHudThreats(140, 160, 180, 255);
 const sf::Color kHudPowers(255, 220, 120, 255);
 const sf::Color kHudBanner(140, 255, 180, 255);
+const sf::Color kHudEscort(90, 230, 255, 255);
 
 } // namespace
 
@@ -25,7 +26,7 @@ void Game::drawArcade(sf::RenderTarget& target) const {
         shot.draw(target);
     }
     player.draw(target);
-    // The escort ship is drawn here, over the ship.
+    wingman.draw(target);
     particles.draw(target, 0.f);
     drawHud(target);
     // The fake-desktop alert covers everything while it runs.
@@ -38,8 +39,13 @@ void Game::drawFieldThreats(sf::RenderTarget& target) const {
         rock.draw(target);
     }
     invaders.draw(target);
-    // The sky missiles (in missile waves), the stick figure, the cyclist, the
-    // rock robot and the random visitors follow here, in that order.
+    if (waveConfig.missiles) {
+        missiles.draw(target);
+    }
+    stickFigure.draw(target);
+    cyclist.draw(target);
+    robot.draw(target);
+    randomEvents.draw(target);
 }
 
 void Game::drawHud(sf::RenderTarget& target) const {
@@ -71,7 +77,11 @@ void Game::drawHud(sf::RenderTarget& target) const {
     if (!powers.empty()) {
         VectorFont::draw(target, powers, {6.f, 30.f}, 9.f, kHudPowers);
     }
-    // The escort ship's line follows here, below the power line.
+    if (wingman.active) {
+        std::ostringstream escort;
+        escort << "AI TWIN:" << static_cast<int>(wingman.timeLeft + 0.5f);
+        VectorFont::draw(target, escort.str(), {6.f, powers.empty() ? 30.f : 42.f}, 9.f, kHudEscort);
+    }
 
     if (unlockBannerTime > 0.f) {
         VectorFont::drawCentered(target, "MINIGAME UNLOCKED: " + unlockBannerText, 48.f, 12.f, kHudBanner,

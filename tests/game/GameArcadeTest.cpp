@@ -151,7 +151,7 @@ TEST_F(GameArcade, FreshRunResetsTheShipAndANextWaveKeepsIt) {
     EXPECT_FLOAT_EQ(ship.arsenal.homingTime, 0.f);
 }
 
-TEST_F(GameArcade, StartGameDrawsTheRobotTimerThenTheAlertThenTheWave) {
+TEST_F(GameArcade, StartGameDrawsTheRobotTimerTheVisitorsTheAlertThenTheWave) {
     for (const bool virus : {false, true}) {
         frame();
         probe().score() = 700;
@@ -159,8 +159,12 @@ TEST_F(GameArcade, StartGameDrawsTheRobotTimerThenTheAlertThenTheWave) {
         probe().wave() = 9;
         probe().lastLifeKaboom() = true;
         probe().particles().burst({5.f, 5.f}, 30, sf::Color::Red);
+        probe().robot().alive = true;
+        probe().robot().beamActive = true;
+        probe().randomEvents().actors.resize(2);
+        probe().wingman().active = true;
         const unsigned seed = 31;
-        const std::vector<int> r = randSequence(seed, 3);
+        const std::vector<int> r = randSequence(seed, 4);
         std::srand(seed);
         probe().startGame(virus);
         EXPECT_EQ(probe().screen(), Screen::Arcade);
@@ -170,10 +174,14 @@ TEST_F(GameArcade, StartGameDrawsTheRobotTimerThenTheAlertThenTheWave) {
         EXPECT_EQ(probe().lives(), 3);
         EXPECT_EQ(probe().wave(), 1);
         EXPECT_FALSE(probe().lastLifeKaboom());
+        EXPECT_FALSE(probe().robot().alive || probe().robot().beamActive);
         EXPECT_FLOAT_EQ(probe().robotTimer(), static_cast<float>(2 + r[0] % 8));
-        EXPECT_FLOAT_EQ(probe().virusAlertTimer(), virus ? static_cast<float>(28 + r[1] % 45) : 1e9f);
+        EXPECT_TRUE(probe().randomEvents().actors.empty());
+        EXPECT_FLOAT_EQ(probe().randomEvents().spawnTimer, 2.f + 4.f * unitOf(r[1]));
+        EXPECT_FALSE(probe().wingman().active);
+        EXPECT_FLOAT_EQ(probe().virusAlertTimer(), virus ? static_cast<float>(28 + r[2] % 45) : 1e9f);
         // Then the wave: the formation's entry style is the next draw.
-        const int style = (virus ? r[2] : r[1]) % 3;
+        const int style = (virus ? r[3] : r[2]) % 3;
         const Invader& first = probe().invaders().invaders[0];
         if (style == 0) {
             EXPECT_FLOAT_EQ(first.pos.y, -20.f);

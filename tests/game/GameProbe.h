@@ -118,6 +118,12 @@ public:
     float& robotTimer() { return g.robotTimer; }
     bool& nextDropExtraLife() { return g.nextDropExtraLife; }
     bool& hyperspaceLatch() { return g.hyperspaceLatch; }
+    StickFigure& stickFigure() { return g.stickFigure; }
+    Cyclist& cyclist() { return g.cyclist; }
+    AngryRockRobot& robot() { return g.robot; }
+    RandomEvents& randomEvents() { return g.randomEvents; }
+    Wingman& wingman() { return g.wingman; }
+    MissileBattery& missiles() { return g.missiles; }
 
     // arcade rules, called one at a time
     void startGame(bool virus) { g.startGame(virus); }
@@ -126,6 +132,12 @@ public:
     void nextWave() { g.nextWave(); }
     void spawnAsteroids(int count, bool saucers) { g.spawnAsteroids(count, saucers); }
     void trySpawnSaucer() { g.trySpawnSaucer(); }
+    void trySpawnStickFigure() { g.trySpawnStickFigure(); }
+    void trySpawnCyclist() { g.trySpawnCyclist(); }
+    void trySpawnAngryRobot() { g.trySpawnAngryRobot(); }
+    void spawnExplosionFx() { g.spawnExplosionFx(); }
+    void applyExplosionDamage() { g.applyExplosionDamage(); }
+    void applyRobotBeamDamage() { g.applyRobotBeamDamage(); }
     void updateSpawnTimers(float dt) { g.updateSpawnTimers(dt); }
     bool stageEntering() const { return g.stageEntering(); }
     bool stageThreatsRemaining() const { return g.stageThreatsRemaining(); }

@@ -1,10 +1,15 @@
 #include "game/GameProbe.h"
 
+#include "support/PadRig.h"
 #include "support/RandTrace.h"
+#include "support/Soak.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 // Runs and waves: the run start, each wave's set-up, the rocks and saucers
@@ -646,4 +651,184 @@ TEST_F(GameArcade, WaveTwoHundredRunsWithItsRaidsCapped) {
     // The cap is 2 x 195 + 14 live rocks before a raid of 195 saucers.
     EXPECT_LE(most, static_cast<std::size_t>(2 * 195 + 14 + 195));
     EXPECT_GT(most, 15u); // raids came
+}
+
+// ---------------------------------------------------------------------------
+// soak
+
+namespace {
+
+// What a soak saw: a running digest of the run state, the game overs, the
+// highest wave, and the frames each invariant failed in (none expected).
+struct SoakTrace {
+    std::uint64_t digest = 1469598103934665603ull;
+    int runs = 0;
+    int gameOvers = 0;
+    int highestWave = 0;
+    int failures = 0;
+
+    void mix(long long v) {
+        digest ^= static_cast<std::uint64_t>(v);
+        digest *= 1099511628211ull;
+    }
+};
+
+const sf::Keyboard::Key kSoakKeys[] = {
+    sf::Keyboard::Left,  sf::Keyboard::Right,  sf::Keyboard::Up,       sf::Keyboard::Down,
+    sf::Keyboard::A,     sf::Keyboard::D,      sf::Keyboard::W,        sf::Keyboard::S,
+    sf::Keyboard::Space, sf::Keyboard::LShift, sf::Keyboard::LControl, sf::Keyboard::RControl,
+    sf::Keyboard::Enter, sf::Keyboard::X,
+};
+
+bool finite(sf::Vector2f v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+class GameArcadeSoak : public GameFixture {
+protected:
+    // Standard runs from the root menu to game over and again, `frames`
+    // frames long: random keys, pad buttons, sticks and plugging through the
+    // input seam while a run plays; the menus are walked back to a new
+    // Standard run. Draws every `drawEvery` frames (0: never).
+    SoakTrace soak(unsigned seed, int frames, int drawEvery) {
+        game_.reset();
+        pad = PadDeviceState();
+        frame();
+        std::srand(seed); // after the game seeded itself from the clock
+        std::mt19937 input(seed);
+        const auto chance = [&input](int perMille) { return static_cast<int>(input() % 1000) < perMille; };
+        SoakTrace trace;
+        int lastScore = 0;
+        int idle = 0;
+        Screen before = probe().screen();
+        for (int f = 0; f < frames; ++f) {
+            std::vector<sf::Event> events;
+            if (probe().screen() == Screen::Arcade) {
+                for (const sf::Keyboard::Key key : kSoakKeys) {
+                    if (chance(12)) {
+                        bool& held = pad.keys[static_cast<std::size_t>(key)];
+                        held = !held;
+                        if (held) {
+                            events.push_back(keyEvent(key));
+                        }
+                    }
+                }
+                PadDeviceState::Joystick& js = pad.joysticks[0];
+                if (chance(3)) {
+                    if (js.connected) {
+                        js.connected = false;
+                    } else {
+                        plugXboxPad(pad);
+                    }
+                    sf::Event plug;
+                    plug.type = js.connected ? sf::Event::JoystickConnected : sf::Event::JoystickDisconnected;
+                    plug.joystickConnect.joystickId = 0;
+                    events.push_back(plug);
+                }
+                if (js.connected && chance(40)) {
+                    js.axis[sf::Joystick::X] = static_cast<float>(static_cast<int>(input() % 201) - 100);
+                    js.axis[sf::Joystick::Y] = static_cast<float>(static_cast<int>(input() % 201) - 100);
+                }
+                if (js.connected && chance(30)) {
+                    const unsigned button = input() % 6; // A, B, X, Y and the bumpers
+                    js.buttons[button] = !js.buttons[button];
+                    if (js.buttons[button] && button != 1) { // B would leave the run
+                        events.push_back(buttonEvent(button));
+                    }
+                    if (button == 1) {
+                        js.buttons[1] = false;
+                    }
+                }
+                if (input() % 40000 == 0) {
+                    events.push_back(keyEvent(sf::Keyboard::Escape)); // leaves the run now and then
+                }
+                idle = 0;
+            } else {
+                // Off the arcade every input is let go and the menus are
+                // walked back to a new Standard run.
+                pad = PadDeviceState();
+                ++idle;
+                if (idle % 20 == 0) {
+                    if (probe().screen() == Screen::Menu && probe().menuPage() == MenuPage::Root) {
+                        probe().menuCursor() = 0;
+                        events.push_back(keyEvent(sf::Keyboard::Enter));
+                    } else {
+                        events.push_back(keyEvent(sf::Keyboard::Escape));
+                    }
+                }
+            }
+
+            const int pick = static_cast<int>(input() % 100);
+            const float dt = pick < 2 ? 0.f : pick < 6 ? 0.05f : 1.f / 60.f;
+            for (const sf::Event& e : events) {
+                game().handleEvent(e);
+            }
+            game().update(dt);
+
+            const Screen now = probe().screen();
+            if (now == Screen::Arcade && before != Screen::Arcade) {
+                ++trace.runs;
+                lastScore = probe().score();
+            }
+            if (now == Screen::GameOver && before == Screen::Arcade) {
+                ++trace.gameOvers;
+            }
+            before = now;
+            trace.highestWave = std::max(trace.highestWave, probe().wave());
+            trace.mix(static_cast<int>(now));
+            trace.mix(probe().score());
+            trace.mix(probe().lives());
+            trace.mix(probe().wave());
+            trace.mix(static_cast<long long>(probe().bullets().size()));
+            trace.mix(static_cast<long long>(probe().player().pos.x * 16.f));
+
+            bool ok = probe().lives() >= 0;
+            if (now == Screen::Arcade) {
+                ok = ok && probe().score() >= lastScore;
+                lastScore = probe().score();
+                ok = ok && (probe().deathTimer() > 0.f || probe().player().alive);
+            }
+            ok = ok && finite(probe().player().pos) && finite(probe().player().vel);
+            ok = ok && probe().bullets().size() < 3000 && probe().asteroids().size() < 1000 &&
+                 probe().pickups().size() < 500 && probe().particles().particles.size() < 40000;
+            for (const Bullet& b : probe().bullets()) {
+                ok = ok && finite(b.pos) && finite(b.vel);
+            }
+            for (const Asteroid& a : probe().asteroids()) {
+                ok = ok && finite(a.pos);
+            }
+            for (const Invader& v : probe().invaders().invaders) {
+                ok = ok && finite(v.pos);
+            }
+            if (!ok) {
+                ++trace.failures;
+                ADD_FAILURE() << "invariant broken in frame " << f;
+                if (trace.failures > 5) {
+                    break;
+                }
+            }
+            if (drawEvery > 0 && f % drawEvery == 0) {
+                game().draw(texture());
+                texture().display();
+            }
+        }
+        return trace;
+    }
+};
+
+} // namespace
+
+TEST_F(GameArcadeSoak, RandomInputRunsToGameOverAndAgain) {
+    const int frames = soakFrames(100000);
+    const SoakTrace trace = soak(20240611u, frames, 97);
+    EXPECT_EQ(trace.failures, 0);
+    EXPECT_GE(trace.runs, 3);
+    EXPECT_GE(trace.gameOvers, 2);
+    EXPECT_GE(trace.highestWave, 3);
+
+    // The same seed gives the same run, frame by frame.
+    const SoakTrace first = soak(77u, soakFrames(20000), 0);
+    const SoakTrace again = soak(77u, soakFrames(20000), 0);
+    EXPECT_EQ(first.digest, again.digest);
+    EXPECT_EQ(first.gameOvers, again.gameOvers);
 }

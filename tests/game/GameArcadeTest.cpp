@@ -822,9 +822,11 @@ TEST_F(GameArcadeSoak, RandomInputRunsToGameOverAndAgain) {
     const int frames = soakFrames(100000);
     const SoakTrace trace = soak(20240611u, frames, 97);
     EXPECT_EQ(trace.failures, 0);
-    EXPECT_GE(trace.runs, 3);
-    EXPECT_GE(trace.gameOvers, 2);
-    EXPECT_GE(trace.highestWave, 3);
+    // Runs to game over and a run after it, past the first wave (also in
+    // the shorter sanitizer soak).
+    EXPECT_GE(trace.runs, 2);
+    EXPECT_GE(trace.gameOvers, 1);
+    EXPECT_GE(trace.highestWave, 2);
 
     // The same seed gives the same run, frame by frame.
     const SoakTrace first = soak(77u, soakFrames(20000), 0);

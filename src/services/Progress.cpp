@@ -3,6 +3,7 @@
 #include "services/DataFile.h"
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -45,6 +46,10 @@ std::uint32_t bitOf(const PortalRow& row) {
 
 Progress::Progress() {
     load();
+}
+
+Progress::~Progress() {
+    DataFile::finishSaves();
 }
 
 const std::vector<PowerType>& Progress::allPortals() {
@@ -116,8 +121,6 @@ void Progress::load() {
 }
 
 void Progress::save() const {
-    const std::string path = savePath();
-    DataFile::makeFolders(path);
     std::string bytes = kHeader;
     bytes += '\n';
     for (const PortalRow& row : kPortalRows) {
@@ -127,5 +130,5 @@ void Progress::save() const {
         }
     }
     // A file that cannot be written stays as it was; the unlock holds in memory.
-    (void)DataFile::replaceWhole(path, bytes);
+    DataFile::saveLater(savePath(), std::move(bytes));
 }

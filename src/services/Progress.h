@@ -20,6 +20,11 @@ public:
 
     // Clears the bits, then reads the file.
     Progress();
+    // Waits for the saves still being written, so that none outlives the
+    // object (nor the folder a test made for it).
+    ~Progress();
+    Progress(const Progress&) = default;
+    Progress& operator=(const Progress&) = default;
 
     // The seven portal types 11 to 17 in menu order.
     static const std::vector<PowerType>& allPortals();
@@ -42,8 +47,8 @@ public:
     // Number of set bits among bits 0 to 6 (0 to 7).
     int unlockedCount() const;
 
-    // Sets the type's bit. True when it was clear before; the file has then
-    // been rewritten (whether the write succeeded is not told). False, with
+    // Sets the type's bit. True when it was clear before; the file is then
+    // saved (whether the write succeeds is not told). False, with
     // nothing written, for a type already unlocked or outside 11 to 17.
     [[nodiscard]] bool unlock(PowerType type);
 
@@ -51,7 +56,9 @@ public:
     // set, the unlocks.cfg of the older "pebble-skirmish" data folder is read
     // instead. That older file is never written.
     void load();
-    // Writes the file whole (header, then one id per unlocked minigame in
-    // portal order), making its folders first.
+    // Hands the file (header, then one id per unlocked minigame in portal
+    // order) to the save worker (DataFile::saveLater), which makes its
+    // folders and replaces it whole; the frame thread never waits for the
+    // disk.
     void save() const;
 };

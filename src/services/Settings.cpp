@@ -2,6 +2,8 @@
 
 #include "services/DataFile.h"
 
+#include <utility>
+
 namespace {
 
 const char kHeader[] = "# Kwazzors-tumbly settings";
@@ -18,6 +20,10 @@ bool selectsWindow(const std::string& value) {
 Settings::Settings() {
     fullscreen = true;
     load();
+}
+
+Settings::~Settings() {
+    DataFile::finishSaves();
 }
 
 std::string Settings::savePath() {
@@ -38,15 +44,13 @@ void Settings::load() {
 }
 
 void Settings::save() const {
-    const std::string path = savePath();
-    DataFile::makeFolders(path);
     std::string bytes = kHeader;
     bytes += '\n';
     bytes += kKey;
     bytes += fullscreen ? "1" : "0";
     bytes += '\n';
     // A file that cannot be written stays as it was; the value holds in memory.
-    (void)DataFile::replaceWhole(path, bytes);
+    DataFile::saveLater(savePath(), std::move(bytes));
 }
 
 void Settings::setFullscreen(bool value) {

@@ -1,4 +1,5 @@
 #include "game/GameProbe.h"
+#include "services/DataFile.h"
 
 #include "support/RandTrace.h"
 #include "support/SoundLog.h"
@@ -185,7 +186,8 @@ TEST_F(GameMinigames, BootStartsUnlockThenRunTheMinigameWithThreeLives) {
         EXPECT_TRUE(probe().progress().unlocked(c.type));
         EXPECT_EQ(probe().progress().unlockedCount(), 1);
         {
-            // On disk before the first frame.
+            // Saved before the first frame: on disk once the save worker is done.
+            DataFile::finishSaves();
             Progress reread;
             EXPECT_TRUE(reread.unlocked(c.type));
         }

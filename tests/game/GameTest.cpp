@@ -1,5 +1,6 @@
 #include "game/GameProbe.h"
 
+#include "services/DataFile.h"
 #include "services/PadInput.h"
 #include "services/VectorFont.h"
 
@@ -284,12 +285,14 @@ TEST_F(GameTest, OptionsToggleSavesTheSettingAndMarksTheWindowOnce) {
 
     frame({keyEvent(sf::Keyboard::Enter)});
     EXPECT_FALSE(game().settings.fullscreen);
+    DataFile::finishSaves();
     EXPECT_EQ(readFile(path), "# Kwazzors-tumbly settings\nfullscreen=0\n");
     EXPECT_TRUE(game().consumeDisplayModeDirty());
     EXPECT_FALSE(game().consumeDisplayModeDirty());
 
     pressKey(sf::Keyboard::Right);
     EXPECT_TRUE(game().settings.fullscreen);
+    DataFile::finishSaves();
     EXPECT_EQ(readFile(path), "# Kwazzors-tumbly settings\nfullscreen=1\n");
     EXPECT_TRUE(game().consumeDisplayModeDirty());
 

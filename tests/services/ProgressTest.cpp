@@ -1,5 +1,7 @@
 #include "services/Progress.h"
 
+#include "services/DataFile.h"
+
 #include "support/DataFolderKit.h"
 #include "support/TempHome.h"
 
@@ -105,9 +107,11 @@ TEST(Progress, UnlockWritesExactBytesInPortalOrder) {
     TempHome home;
     Progress progress;
     EXPECT_TRUE(progress.unlock(PowerType::PyramidHop));
+    DataFile::finishSaves();
     EXPECT_EQ(readFile(Progress::savePath()), kHeader + "pyramid\n");
     EXPECT_TRUE(progress.unlock(PowerType::KartCup));
     EXPECT_TRUE(progress.unlock(PowerType::PlatformLeap));
+    DataFile::finishSaves();
     EXPECT_EQ(readFile(Progress::savePath()), kHeader + "platform\nkart\npyramid\n");
     EXPECT_EQ(progress.unlockedCount(), 3);
     EXPECT_EQ(folderEntries(dataFolder(home)), std::set<std::string>{"unlocks.cfg"});
@@ -118,6 +122,7 @@ TEST(Progress, UnlockWritesExactBytesInPortalOrder) {
 
     for (PowerType portal : Progress::allPortals())
         (void)progress.unlock(portal);
+    DataFile::finishSaves();
     EXPECT_EQ(readFile(Progress::savePath()),
               kHeader + "platform\nsideshoot\nkart\nevolve\nmoon\ncommand\npyramid\n");
     EXPECT_EQ(progress.unlockedCount(), 7);
@@ -127,6 +132,7 @@ TEST(Progress, EmptySetWritesHeaderAlone) {
     TempHome home;
     const Progress progress;
     progress.save();
+    DataFile::finishSaves();
     EXPECT_EQ(readFile(Progress::savePath()), kHeader);
 }
 
@@ -191,6 +197,7 @@ TEST(Progress, OlderIdsAreRewrittenAtNextUnlock) {
     writeFile(Progress::savePath(), "luna\nrtype\nqhop\n");
     Progress progress;
     EXPECT_TRUE(progress.unlock(PowerType::KartCup));
+    DataFile::finishSaves();
     EXPECT_EQ(readFile(Progress::savePath()), kHeader + "sideshoot\nkart\nmoon\npyramid\n");
 }
 
@@ -203,6 +210,7 @@ TEST(Progress, OlderFolderIsReadButNeverWritten) {
     EXPECT_FALSE(fileExists(Progress::savePath()));
 
     EXPECT_TRUE(progress.unlock(PowerType::KartCup));
+    DataFile::finishSaves();
     EXPECT_EQ(readFile(Progress::savePath()), kHeader + "kart\nmoon\n");
     EXPECT_EQ(readFile(olderFile(home)), older);
     EXPECT_EQ(folderEntries(home.path() + "/.local/share/pebble-skirmish"),
@@ -226,6 +234,7 @@ TEST(Progress, WorkingDirectoryWhenHomeUnsetOrEmpty) {
         EXPECT_EQ(Progress::savePath(), "kwazzors_tumbly_unlocks.cfg");
         Progress progress;
         EXPECT_TRUE(progress.unlock(PowerType::CommandBase));
+        DataFile::finishSaves();
         EXPECT_EQ(readFile(cwd.path() + "/kwazzors_tumbly_unlocks.cfg"), kHeader + "command\n");
         EXPECT_EQ(folderEntries(cwd.path()), std::set<std::string>{"kwazzors_tumbly_unlocks.cfg"});
         EXPECT_EQ(Progress().unlockedBits, bit(PowerType::CommandBase));
@@ -244,6 +253,7 @@ TEST(Progress, FolderInPlaceOfFile) {
     EXPECT_EQ(progress.unlockedBits, bit(PowerType::PondOfLife));
     EXPECT_TRUE(progress.unlock(PowerType::KartCup));
     EXPECT_TRUE(progress.unlocked(PowerType::KartCup));
+    DataFile::finishSaves();
     EXPECT_TRUE(fs::is_directory(Progress::savePath()));
     EXPECT_EQ(folderEntries(dataFolder(home)), std::set<std::string>{"unlocks.cfg"});
 }

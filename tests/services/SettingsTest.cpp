@@ -1,5 +1,7 @@
 #include "services/Settings.h"
 
+#include "services/DataFile.h"
+
 #include "support/DataFolderKit.h"
 #include "support/TempHome.h"
 
@@ -34,10 +36,12 @@ TEST(Settings, SetFullscreenWritesExactBytesAndReadsBack) {
     Settings settings;
     settings.setFullscreen(false);
     EXPECT_FALSE(settings.fullscreen);
+    DataFile::finishSaves();
     EXPECT_EQ(readFile(Settings::savePath()), kWindowedBytes);
     EXPECT_FALSE(Settings().fullscreen);
 
     settings.setFullscreen(true);
+    DataFile::finishSaves();
     EXPECT_EQ(readFile(Settings::savePath()), kFullscreenBytes);
     EXPECT_TRUE(Settings().fullscreen);
     // Only the file itself is left in the folder: no temporary file.
@@ -51,12 +55,14 @@ TEST(Settings, SameValueWritesNothing) {
     Settings settings;
     ASSERT_TRUE(settings.fullscreen);
     settings.setFullscreen(true);
+    DataFile::finishSaves();
     EXPECT_EQ(readFile(Settings::savePath()), own);
 
     // Nor is a missing file created.
     TempHome other;
     Settings fresh;
     fresh.setFullscreen(true);
+    DataFile::finishSaves();
     EXPECT_FALSE(fileExists(Settings::savePath()));
 }
 
@@ -113,6 +119,7 @@ TEST(Settings, WorkingDirectoryWhenHomeUnsetOrEmpty) {
         EXPECT_EQ(Settings::savePath(), "kwazzors_tumbly_settings.cfg");
         Settings settings;
         settings.setFullscreen(false);
+        DataFile::finishSaves();
         EXPECT_EQ(readFile(cwd.path() + "/kwazzors_tumbly_settings.cfg"), kWindowedBytes);
         EXPECT_EQ(folderEntries(cwd.path()), std::set<std::string>{"kwazzors_tumbly_settings.cfg"});
         EXPECT_FALSE(Settings().fullscreen);
@@ -126,6 +133,7 @@ TEST(Settings, FolderInPlaceOfFile) {
     EXPECT_TRUE(settings.fullscreen);
     settings.setFullscreen(false);
     EXPECT_FALSE(settings.fullscreen); // holds in memory
+    DataFile::finishSaves();
     EXPECT_TRUE(fs::is_directory(Settings::savePath()));
     EXPECT_EQ(folderEntries(dataFolder(home)), std::set<std::string>{"settings.cfg"});
 }
@@ -136,6 +144,7 @@ TEST(Settings, PlainFileInPlaceOfDataFolder) {
     Settings settings;
     settings.setFullscreen(false);
     EXPECT_FALSE(settings.fullscreen);
+    DataFile::finishSaves();
     EXPECT_EQ(readFile(dataFolder(home)), "not a folder");
 }
 

@@ -5,6 +5,7 @@
 // folder, and running a step without the right to write where the process as
 // root could.
 
+#include "services/DataFile.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,8 @@ inline std::set<std::string> folderEntries(const std::string& folder) {
 }
 
 // Runs `step` in a child process and returns its exit status (the step's
-// result: 0 for success), or -1 when the child did not exit normally. With
+// result: 0 for success), or -1 when the child did not exit normally. The
+// saves the step hands over are written before the child ends. With
 // `dropRoot` a child running as root first becomes the unprivileged user
 // 65534, so that permission bits bind it as they bind a player; the folders
 // leading to the file must then be searchable by others. With `fileSizeLimit`
@@ -94,6 +96,9 @@ inline std::set<std::string> folderEntries(const std::string& folder) {
 // writes the way a full disk does (SIGXFSZ is ignored so that write reports
 // EFBIG instead of ending the process).
 inline int runInChild(const std::function<int()>& step, bool dropRoot, rlim_t fileSizeLimit = 0) {
+    // No save worker may be running (or be left to join) across the fork:
+    // the child has only this thread.
+    DataFile::finishSaves();
     const pid_t pid = fork();
     if (pid < 0)
         return -1;
@@ -108,7 +113,9 @@ inline int runInChild(const std::function<int()>& step, bool dropRoot, rlim_t fi
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(121);
         }
-        _exit(step());
+        const int result = step();
+        DataFile::finishSaves(); // _exit skips what would wait for them
+        _exit(result);
     }
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))

@@ -113,9 +113,9 @@ void Game::handleMenuEvent(const sf::Event& event) {
 void Game::handleArcadeEvent(const sf::Event& event) {
     if (Pad::isCancelEvent(event)) {
         leaveRun();
+    } else {
+        tryEarlyAlert(event);
     }
-    // The early Virus Mode alert (Ctrl+V, pad button 3) joins with the
-    // fake-desktop alert.
 }
 
 // Back on the arcade screen, at any moment of the run. The run's objects stay

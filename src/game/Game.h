@@ -216,6 +216,12 @@ private:
 
     // runs and minigames
     void scheduleVirusAlert();
+    // Arcade step 1 in Virus Mode: the fake desktop while it runs, else the
+    // alert's countdown. True when the rest of the step is skipped.
+    bool updateVirusAlertStep(float dt);
+    // Ctrl+V or pad button 3 in a Virus run: the alert at once.
+    void tryEarlyAlert(const sf::Event& event);
+    void enterPortalWorld(PowerType portal);
     void startMinigame(PowerType portal);
     void debugStart(PowerType portal);
     void returnFromPortalMode(bool won);

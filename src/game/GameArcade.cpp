@@ -291,6 +291,9 @@ bool Game::missileThreatActive() const {
 void Game::updateArcade(float dt) {
     // 1. Virus Mode: the alert's countdown, and the fake desktop that freezes
     //    the field while it runs, come first.
+    if (updateVirusAlertStep(dt)) {
+        return;
+    }
 
     // 2. The death sequence.
     if (deathTimer > 0.f) {

@@ -29,7 +29,7 @@ void Game::drawArcade(sf::RenderTarget& target) const {
     wingman.draw(target);
     particles.draw(target, 0.f);
     drawHud(target);
-    // The fake-desktop alert covers everything while it runs.
+    virusAlert.draw(target); // covers everything while it runs
 }
 
 // The rocks and saucers, the formation and the other threats: what the

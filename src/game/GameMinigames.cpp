@@ -1,8 +1,8 @@
 // The minigame screens: the one place that names the seven minigame members.
 // A minigame joins with its member in Game.h and one line in visitMinigame;
 // a screen whose class has not joined yet hands its run back at once as
-// given up. Also here: the direct and boot starts, the hand-back and the
-// Virus Mode alert schedule.
+// given up. Also here: the direct and boot starts, the hand-back, and Virus
+// Mode's alert schedule, early alert and portal entry.
 #include "game/Game.h"
 
 #include "services/PadInput.h"
@@ -86,8 +86,10 @@ void Game::dismissMinigames() {
 }
 
 // ---------------------------------------------------------------------------
-// starts and the return
+// Virus Mode
 
+// 28 to 72 s in a Virus run, never otherwise; set at every run start, portal
+// entry and return to the arcade.
 void Game::scheduleVirusAlert() {
     if (virusMode) {
         const int r = std::rand();
@@ -96,6 +98,71 @@ void Game::scheduleVirusAlert() {
         virusAlertTimer = 1e9f;
     }
 }
+
+// The timer counts down only in frames of arcade play: not during the fake
+// desktop, not while the ship is dying, not on any other screen.
+bool Game::updateVirusAlertStep(float dt) {
+    if (!virusMode) {
+        return false;
+    }
+    if (virusAlert.active) {
+        // Only the cut-scene and the effects move; the field waits.
+        virusAlert.update(dt);
+        particles.update(dt);
+        if (virusAlert.finished) {
+            enterPortalWorld(virusAlert.chosenType);
+        }
+        return true;
+    }
+    if (deathTimer <= 0.f) {
+        virusAlertTimer -= dt;
+        if (virusAlertTimer <= 0.f) {
+            virusAlert.begin();
+            sfx.playAlien();
+            return true; // the particles too stand still in this frame
+        }
+    }
+    return false;
+}
+
+// The timer is left alone: entering the portal reschedules it.
+void Game::tryEarlyAlert(const sf::Event& event) {
+    if (!virusMode || deathTimer > 0.f || virusAlert.active) {
+        return;
+    }
+    bool asked = false;
+    if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::V) {
+        asked =
+            event.key.control || Pad::keyHeld(sf::Keyboard::LControl) || Pad::keyHeld(sf::Keyboard::RControl);
+    } else if (event.type == sf::Event::JoystickButtonPressed) {
+        asked = event.joystickButton.button == 3; // Y, on any pad
+    }
+    if (asked) {
+        virusAlert.begin();
+        sfx.playAlien();
+    }
+}
+
+// The fake desktop opened a portal. The arcade field and its effects wait
+// as they are, so the blast plays out when the run resumes; runKind stays
+// Virus.
+void Game::enterPortalWorld(PowerType portal) {
+    if (progress.unlock(portal)) { // new: saved, with banner and sound
+        unlockBannerTime = 2.8f;
+        unlockBannerText = Progress::label(portal);
+        sfx.playLife();
+    }
+    particles.megaBoom(player.pos);
+    particles.confetti(player.pos, 40);
+    score += 200;
+    sfx.playHyperspace();
+    beginMinigame(portal, lives);
+    virusAlert.dismiss();
+    scheduleVirusAlert();
+}
+
+// ---------------------------------------------------------------------------
+// starts and the return
 
 // From the Minigames page: a run of its own with 3 lives and 0 points.
 void Game::startMinigame(PowerType portal) {
@@ -157,9 +224,12 @@ void Game::returnFromPortalMode(bool won) {
     } else if (lives <= 0) {
         showGameOver(0);
     } else {
+        // The wave goes on where it stopped.
         screen = Screen::Arcade;
+        player.keepGoing();
         scheduleVirusAlert();
         if (won) {
+            particles.confetti(player.pos, 40);
             sfx.playWave();
         }
     }

@@ -1,11 +1,16 @@
 #include "game/GameProbe.h"
 #include "services/DataFile.h"
 
+#include "minigames/QbertWatch.h"
+
 #include "support/RandTrace.h"
+#include "support/RandomInput.h"
+#include "support/Soak.h"
 #include "support/SoundLog.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -352,4 +357,455 @@ TEST_F(GameMinigames, RunStartsDirectStartsAndBackDismissTheAlert) {
     frame({keyEvent(sf::Keyboard::Enter)}); // Standard Mode
     EXPECT_EQ(probe().screen(), Screen::Arcade);
     EXPECT_FALSE(probe().virusAlert().active);
+}
+
+// ---------------------------------------------------------------------------
+// Virus Mode
+
+namespace {
+
+class VirusMode : public GameMinigames {
+protected:
+    // A Virus run on the arcade screen with a ship nothing can hit.
+    void startVirusRun(bool virus = true) {
+        frame();
+        probe().startGame(virus);
+        probe().player().invulnerableTime = 1e6f;
+    }
+    // Frames until the screen changes, at most limit; returns them.
+    int framesUntilTheScreenChanges(int limit = 600) {
+        const Screen from = probe().screen();
+        int frames = 0;
+        while (probe().screen() == from && frames < limit) {
+            frame();
+            ++frames;
+        }
+        return frames;
+    }
+    // The alert started now, opening the given portal when it ends.
+    void alertOpening(PowerType portal) {
+        probe().virusAlert().begin();
+        probe().virusAlert().chosenType = portal;
+    }
+};
+
+sf::Event vKey(bool control) {
+    return keyEvent(sf::Keyboard::V, control);
+}
+
+} // namespace
+
+TEST_F(VirusMode, EarlyAlertTakesCtrlVOrPadButtonThreeOnlyInALiveVirusRun) {
+    struct Input {
+        const char* name;
+        sf::Event event;
+        sf::Keyboard::Key held; // held at the moment of the event; Unknown for none
+        bool asks;
+    };
+    const Input inputs[] = {
+        {"V with the Control flag", vKey(true), sf::Keyboard::Unknown, true},
+        {"V, left Control held", vKey(false), sf::Keyboard::LControl, true},
+        {"V, right Control held", vKey(false), sf::Keyboard::RControl, true},
+        {"V alone", vKey(false), sf::Keyboard::Unknown, false},
+        {"C with the Control flag", keyEvent(sf::Keyboard::C, true), sf::Keyboard::Unknown, false},
+        {"pad button 3", buttonEvent(3), sf::Keyboard::Unknown, true},
+        {"pad button 3 of the third pad", buttonEvent(3, 2), sf::Keyboard::Unknown, true},
+        {"pad button 2", buttonEvent(2), sf::Keyboard::Unknown, false},
+    };
+    struct Mode {
+        const char* name;
+        bool virus;
+        bool dying;
+        bool alertRunning;
+        bool allows;
+    };
+    const Mode modes[] = {
+        {"Virus", true, false, false, true},
+        {"Standard", false, false, false, false},
+        {"Virus, dying", true, true, false, false},
+        {"Virus, alert running", true, false, true, false},
+    };
+    for (const Mode& m : modes) {
+        for (const Input& in : inputs) {
+            SCOPED_TRACE(std::string(m.name) + ", " + in.name);
+            game_.reset();
+            pad = {};
+            startVirusRun(m.virus);
+            if (m.dying)
+                probe().deathTimer() = 0.5f;
+            if (m.alertRunning) {
+                probe().virusAlert().begin();
+                probe().virusAlert().update(1.f);
+            }
+            const float timer = probe().virusAlertTimer();
+            if (in.held != sf::Keyboard::Unknown)
+                pad.keys[in.held] = true;
+            const int voice = probe().sfx().nextVoice;
+            game().handleEvent(in.event);
+            const bool starts = m.allows && in.asks;
+            if (starts) {
+                EXPECT_TRUE(probe().virusAlert().active);
+                EXPECT_EQ(probe().virusAlert().totalTime, 0.f);
+            } else {
+                EXPECT_EQ(probe().virusAlert().active, m.alertRunning);
+                if (m.alertRunning) {
+                    EXPECT_EQ(probe().virusAlert().totalTime, 1.f); // not started over
+                }
+            }
+            if (probe().sfx().ready) {
+                EXPECT_EQ(soundsPlayedSince(probe().sfx(), voice),
+                          starts ? std::vector<SoundFx::Id>{SoundFx::Alien} : std::vector<SoundFx::Id>{});
+            }
+            EXPECT_EQ(probe().virusAlertTimer(), timer); // the hotkey leaves the schedule alone
+            EXPECT_EQ(probe().screen(), Screen::Arcade);
+        }
+    }
+}
+
+TEST_F(VirusMode, AlertTimerRunsOnlyInArcadePlayFrames) {
+    startVirusRun();
+    const float start = probe().virusAlertTimer();
+    EXPECT_GE(start, 28.f);
+    EXPECT_LE(start, 72.f);
+    EXPECT_EQ(start, std::floor(start));
+    frame();
+    EXPECT_FLOAT_EQ(probe().virusAlertTimer(), start - 1.f / 60.f);
+
+    // Dying: it waits.
+    probe().virusAlertTimer() = 10.f;
+    probe().deathTimer() = 0.3f;
+    frame();
+    EXPECT_EQ(probe().virusAlertTimer(), 10.f);
+    probe().deathTimer() = 0.f;
+    probe().player().alive = true;
+
+    // During the alert: it waits.
+    probe().virusAlert().begin();
+    frame();
+    EXPECT_EQ(probe().virusAlertTimer(), 10.f);
+    probe().virusAlert().dismiss();
+
+    // Off the arcade: it waits (the game-over screen, a minigame screen).
+    probe().screen() = Screen::GameOver;
+    frame();
+    EXPECT_EQ(probe().virusAlertTimer(), 10.f);
+    probe().screen() = Screen::Arcade;
+
+    // A Standard run never counts.
+    game_.reset();
+    startVirusRun(false);
+    EXPECT_EQ(probe().virusAlertTimer(), 1e9f);
+    for (int f = 0; f < 10; ++f)
+        frame();
+    EXPECT_EQ(probe().virusAlertTimer(), 1e9f);
+    EXPECT_FALSE(probe().virusAlert().active);
+}
+
+TEST_F(VirusMode, TheAlertComesWhenTheTimerRunsOutAndFreezesTheField) {
+    startVirusRun();
+    probe().virusAlertTimer() = 0.01f;
+    probe().particles().clear();
+    probe().particles().emit({300.f, 200.f}, {0.f, 0.f}, sf::Color::White, 1.f, 4.f, 0.f, false);
+    pad.keys[sf::Keyboard::Up] = true; // thrust: the ship would move
+    const sf::Vector2f ship = probe().player().pos;
+    const int voice = probe().sfx().nextVoice;
+    frame();
+    EXPECT_TRUE(probe().virusAlert().active);
+    EXPECT_EQ(probe().virusAlert().phase, 0);
+    EXPECT_EQ(probe().virusAlert().totalTime, 0.f); // it starts next frame
+    EXPECT_EQ(probe().player().pos, ship);
+    ASSERT_EQ(probe().particles().particles.size(), 1u);
+    EXPECT_EQ(probe().particles().particles[0].life, 1.f); // the effects too stood still
+    if (probe().sfx().ready) {
+        EXPECT_EQ(soundsPlayedSince(probe().sfx(), voice), std::vector<SoundFx::Id>{SoundFx::Alien});
+    }
+
+    // While it runs only the cut-scene and the effects move; the banner counts.
+    probe().unlockBannerTime() = 1.f;
+    std::vector<sf::Vector2f> invaders;
+    for (const Invader& i : probe().invaders().invaders)
+        invaders.push_back(i.pos);
+    for (int f = 0; f < 30; ++f)
+        frame();
+    EXPECT_EQ(probe().player().pos, ship);
+    for (std::size_t i = 0; i < invaders.size(); ++i)
+        EXPECT_EQ(probe().invaders().invaders[i].pos, invaders[i]);
+    EXPECT_NEAR(probe().virusAlert().totalTime, 0.5f, 1e-4f);
+    EXPECT_LT(probe().particles().particles[0].life, 1.f);
+    EXPECT_NEAR(probe().unlockBannerTime(), 0.5f, 1e-4f);
+}
+
+TEST_F(VirusMode, ANewPortalUnlocksWithItsBannerPaysTwoHundredAndBeginsWithTheRunsLives) {
+    startVirusRun();
+    probe().lives() = 2;
+    probe().score() = 700;
+    alertOpening(PowerType::PyramidHop);
+    probe().particles().clear();
+    const sf::Vector2f ship = probe().player().pos;
+    const int voice = probe().sfx().nextVoice;
+    const int frames = framesUntilTheScreenChanges();
+    EXPECT_NEAR(frames, 288, 6); // 4.8 s
+    EXPECT_EQ(probe().screen(), Screen::PyramidHop);
+    EXPECT_EQ(probe().runKind(), RunKind::Virus);
+    EXPECT_TRUE(probe().progress().unlocked(PowerType::PyramidHop));
+    DataFile::finishSaves();
+    EXPECT_TRUE(Progress().unlocked(PowerType::PyramidHop)); // saved
+    EXPECT_FLOAT_EQ(probe().unlockBannerTime(), 2.8f);
+    EXPECT_EQ(probe().unlockBannerText(), "Pyramid Hop");
+    EXPECT_EQ(probe().score(), 900);
+    EXPECT_TRUE(probe().qbert().active);
+    EXPECT_EQ(probe().qbert().lives, 2);
+    EXPECT_FALSE(probe().virusAlert().active);
+    EXPECT_GE(probe().virusAlertTimer(), 28.f);
+    EXPECT_LE(probe().virusAlertTimer(), 72.f);
+    // The blast and the confetti wait at the ship for the run to resume.
+    const std::vector<Particle>& effects = probe().particles().particles;
+    ASSERT_EQ(effects.size(), 249u + 40u);
+    sf::Vector2f boom;
+    for (std::size_t i = 0; i < 249; ++i)
+        boom += effects[i].pos / 249.f;
+    EXPECT_NEAR(boom.x, ship.x, 8.f);
+    EXPECT_NEAR(boom.y, ship.y, 8.f);
+    EXPECT_EQ(effects.back().pos, ship);
+    if (probe().sfx().ready) {
+        EXPECT_EQ(soundsPlayedSince(probe().sfx(), voice),
+                  (std::vector<SoundFx::Id>{SoundFx::Life, SoundFx::Hyperspace}));
+    }
+
+    // On the minigame screen the arcade, its effects and the banner wait.
+    const float timer = probe().virusAlertTimer();
+    for (int f = 0; f < 20; ++f)
+        frame();
+    EXPECT_EQ(probe().particles().particles.size(), 249u + 40u);
+    EXPECT_EQ(probe().virusAlertTimer(), timer);
+    EXPECT_FLOAT_EQ(probe().unlockBannerTime(), 2.8f);
+}
+
+TEST_F(VirusMode, AKnownPortalShowsNoBannerButStillPays) {
+    startVirusRun();
+    unlock({PowerType::PyramidHop});
+    probe().unlockBannerText() = "Kart Cup";
+    probe().score() = 0;
+    alertOpening(PowerType::PyramidHop);
+    const int voice = probe().sfx().nextVoice;
+    framesUntilTheScreenChanges();
+    EXPECT_EQ(probe().screen(), Screen::PyramidHop);
+    EXPECT_EQ(probe().unlockBannerTime(), 0.f);
+    EXPECT_EQ(probe().unlockBannerText(), "Kart Cup");
+    EXPECT_EQ(probe().score(), 200);
+    if (probe().sfx().ready) {
+        EXPECT_EQ(soundsPlayedSince(probe().sfx(), voice), std::vector<SoundFx::Id>{SoundFx::Hyperspace});
+    }
+}
+
+TEST_F(VirusMode, GivingUpAtOnceKeepsTheLivesAndTheTwoHundredAndTheRunGoesOn) {
+    startVirusRun();
+    probe().lives() = 3;
+    const int wave = probe().wave();
+    alertOpening(PowerType::PyramidHop);
+    framesUntilTheScreenChanges();
+    ASSERT_EQ(probe().screen(), Screen::PyramidHop);
+    const sf::Vector2f ship = probe().player().pos;
+    probe().player().invulnerableTime = 0.f;
+    const unsigned seed = 404;
+    const std::vector<int> seq = randSequence(seed, 1);
+    std::srand(seed);
+    frame({keyEvent(sf::Keyboard::Escape)});
+    EXPECT_EQ(probe().screen(), Screen::Arcade);
+    EXPECT_EQ(probe().runKind(), RunKind::Virus);
+    EXPECT_EQ(probe().lives(), 3);
+    EXPECT_EQ(probe().score(), 200);
+    EXPECT_TRUE(probe().progress().unlocked(PowerType::PyramidHop));
+    EXPECT_EQ(probe().wave(), wave);
+    EXPECT_EQ(probe().player().pos, ship);
+    EXPECT_FLOAT_EQ(probe().player().invulnerableTime, 1.2f); // kept going
+    EXPECT_EQ(probe().virusAlertTimer(), static_cast<float>(28 + seq[0] % 45));
+    EXPECT_FALSE(probe().qbert().active);
+
+    // The next frame is arcade play again, with the banner counting.
+    const float banner = probe().unlockBannerTime();
+    frame();
+    EXPECT_FLOAT_EQ(probe().unlockBannerTime(), banner - 1.f / 60.f);
+}
+
+TEST_F(VirusMode, AWonMinigameComesBackWithConfettiAndTheWaveSound) {
+    startVirusRun();
+    alertOpening(PowerType::PyramidHop);
+    framesUntilTheScreenChanges();
+    ASSERT_EQ(probe().screen(), Screen::PyramidHop);
+    finishQbert(true, 3, 520);
+    probe().particles().clear();
+    const int voice = probe().sfx().nextVoice;
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::Arcade);
+    EXPECT_EQ(probe().score(), 200 + 520);
+    ASSERT_EQ(probe().particles().particles.size(), 40u);
+    EXPECT_EQ(probe().particles().particles[0].pos, probe().player().pos);
+    if (probe().sfx().ready) {
+        EXPECT_EQ(soundsPlayedSince(probe().sfx(), voice), std::vector<SoundFx::Id>{SoundFx::Wave});
+    }
+}
+
+TEST_F(VirusMode, TwoLivesInAndNoneOutEndsTheRunWithoutKaboom) {
+    startVirusRun();
+    probe().lives() = 2;
+    alertOpening(PowerType::PyramidHop);
+    framesUntilTheScreenChanges();
+    ASSERT_EQ(probe().screen(), Screen::PyramidHop);
+    QbertMode& q = probe().qbert();
+    ASSERT_EQ(q.lives, 2);
+    q.invulnerableTimer = 0.f;
+    q.spawnTimer = 1e6f;
+    // Up-left from the apex, held: a fall, the 0.25 s pause, another fall.
+    pad.keys[sf::Keyboard::Left] = true;
+    pad.keys[sf::Keyboard::Up] = true;
+    const int frames = framesUntilTheScreenChanges(120);
+    EXPECT_LT(frames, 30);
+    EXPECT_EQ(probe().screen(), Screen::GameOver);
+    EXPECT_EQ(probe().gameOverCursor(), 0);
+    EXPECT_EQ(probe().lives(), 0);
+    EXPECT_FALSE(probe().lastLifeKaboom());
+    EXPECT_EQ(probe().runKind(), RunKind::Virus);
+}
+
+TEST_F(VirusMode, APortalWithoutItsClassUnlocksPaysAndHandsBackAsGivenUp) {
+    PowerType missing = PowerType::None;
+    for (const PowerType p : kPortals) {
+        if (!probe().minigameJoined(screenOf(p)))
+            missing = p;
+    }
+    if (missing == PowerType::None)
+        GTEST_SKIP() << "every minigame has joined";
+    startVirusRun();
+    probe().lives() = 2;
+    alertOpening(missing);
+    framesUntilTheScreenChanges();
+    EXPECT_EQ(probe().screen(), screenOf(missing));
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::Arcade);
+    EXPECT_EQ(probe().lives(), 2);
+    EXPECT_EQ(probe().score(), 200);
+    EXPECT_TRUE(probe().progress().unlocked(missing));
+    EXPECT_EQ(probe().unlockBannerText(), Progress::label(missing));
+}
+
+TEST_F(VirusMode, ThePortalsPressIsHeldNotNewInsideTheMinigame) {
+    for (const PowerType portal : kPortals) {
+        SCOPED_TRACE(Progress::label(portal));
+        game_.reset();
+        pad = {};
+        startVirusRun();
+        alertOpening(portal);
+        // Fire pressed in the very frame of the portal.
+        int guard = 0;
+        while (probe().virusAlert().phase < 4 && guard++ < 600)
+            frame();
+        while (probe().screen() == Screen::Arcade && guard++ < 900) {
+            pad.keys[sf::Keyboard::Space] = probe().virusAlert().phaseTime + 1.f / 60.f >= 0.85f;
+            frame();
+        }
+        ASSERT_EQ(probe().screen(), screenOf(portal));
+        EXPECT_TRUE(Pad::primary());
+        EXPECT_FALSE(Pad::pressedPrimary());
+        frame(); // the minigame's first frame
+        EXPECT_FALSE(Pad::pressedPrimary());
+    }
+}
+
+TEST_F(VirusMode, EscapeDuringTheAlertLeavesTheRunAndTheAlertStaysAway) {
+    startVirusRun();
+    probe().virusAlertTimer() = 0.01f;
+    frame();
+    ASSERT_TRUE(probe().virusAlert().active);
+    frame({keyEvent(sf::Keyboard::Escape)});
+    EXPECT_EQ(probe().screen(), Screen::Menu);
+    EXPECT_FALSE(probe().virusMode());
+    EXPECT_FALSE(probe().virusAlert().active);
+    for (int f = 0; f < 400; ++f)
+        frame();
+    EXPECT_EQ(probe().screen(), Screen::Menu);
+}
+
+TEST_F(VirusMode, TheAlertIsDrawnOverTheHud) {
+    startVirusRun();
+    auto records = recordDraw();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(findText(records, "VIRUS ALERT"), nullptr);
+    probe().virusAlert().begin();
+    records = recordDraw();
+    const VectorFont::DrawRecord* alert = findText(records, "VIRUS ALERT");
+    ASSERT_NE(alert, nullptr);
+    // Every HUD line comes before the alert's texts; its last line ends the frame.
+    EXPECT_EQ(records.back().text, "ERR 0xV1RU5  mem_dump... injecting payload...");
+    EXPECT_NE(records.front().text, "VIRUS ALERT");
+}
+
+// A seeded Virus run under random keys, pad buttons, sticks and plugs: alerts
+// come every couple of seconds, most of them open Pyramid Hop, and ended runs
+// start again.
+TEST_F(VirusMode, SoakThroughAlertsPortalsAndPyramidHop) {
+    std::srand(20240611);
+    const std::vector<sf::Keyboard::Key> keys = {
+        sf::Keyboard::Left,  sf::Keyboard::Right,    sf::Keyboard::Up,     sf::Keyboard::Down,
+        sf::Keyboard::A,     sf::Keyboard::D,        sf::Keyboard::W,      sf::Keyboard::S,
+        sf::Keyboard::Space, sf::Keyboard::Enter,    sf::Keyboard::LShift, sf::Keyboard::X,
+        sf::Keyboard::V,     sf::Keyboard::LControl, sf::Keyboard::Escape};
+    startVirusRun();
+    probe().player().invulnerableTime = 0.f;
+    int lastScore = 0;
+    QbertWatch watch;
+    int alerts = 0;
+    int qbertRuns = 0;
+    int restarts = 0;
+    Screen before = probe().screen();
+    sf::RenderTexture texture;
+    ASSERT_TRUE(texture.create(640, 360));
+    const int frames = soakFrames(20000);
+    for (int f = 0; f < frames; ++f) {
+        if (probe().screen() == Screen::GameOver || probe().screen() == Screen::Menu) {
+            probe().startGame(true);
+            lastScore = 0;
+            ++restarts;
+        }
+        if (probe().screen() == Screen::Arcade && probe().virusAlertTimer() > 2.f)
+            probe().virusAlertTimer() = 2.f;
+
+        const std::vector<sf::Event> events = randomInputFrame(pad, keys);
+        const bool alertBefore = probe().virusAlert().active;
+        frame(events);
+
+        const Screen now = probe().screen();
+        if (probe().virusAlert().active && !alertBefore) {
+            ++alerts;
+            if (std::rand() % 3 != 0)
+                probe().virusAlert().chosenType = PowerType::PyramidHop;
+        }
+        ASSERT_GE(probe().lives(), 0);
+        if (now != Screen::Arcade) {
+            ASSERT_FALSE(probe().virusAlert().active) << "frame " << f;
+        }
+        if (before == Screen::Arcade && now == Screen::Arcade) {
+            ASSERT_GE(probe().score(), lastScore) << "frame " << f;
+        }
+        lastScore = probe().score();
+
+        const QbertMode& q = probe().qbert();
+        if (now == Screen::PyramidHop) {
+            if (before != Screen::PyramidHop) {
+                ASSERT_TRUE(q.active);
+                ASSERT_EQ(q.score, 0);
+                watch.start(q);
+                ++qbertRuns;
+            }
+            ASSERT_NO_FATAL_FAILURE(watch.check(q)) << "frame " << f;
+        } else {
+            ASSERT_FALSE(q.active) << "frame " << f;
+        }
+        before = now;
+        if (f % 20 == 0)
+            game().draw(texture);
+    }
+    EXPECT_GT(alerts, soakFrames(20000) / 1000);
+    EXPECT_GT(qbertRuns, 2);
+    EXPECT_GT(restarts, 0);
 }

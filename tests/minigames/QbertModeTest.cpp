@@ -1,10 +1,13 @@
 #include "minigames/QbertMode.h"
 
+#include "minigames/QbertWatch.h"
+
 #include "services/PadInput.h"
 #include "services/SoundFx.h"
 #include "services/VectorFont.h"
 #include "support/PadRig.h"
 #include "support/RandTrace.h"
+#include "support/RandomInput.h"
 #include "support/RenderImage.h"
 #include "support/Soak.h"
 #include "support/SoundLog.h"
@@ -855,73 +858,30 @@ TEST_F(QbertModeTest, PixelsShowTilesEnemiesTheReachRingAndTheBlinkingPlayer) {
 
 TEST_F(QbertModeTest, SoakOfRandomKeysButtonsSticksAndPlugsKeepsTheRunSound) {
     std::srand(20240610);
-    const Key keys[] = {Key::Left, Key::Right, Key::Up,    Key::Down,   Key::A,        Key::D, Key::W,
-                        Key::S,    Key::Space, Key::Enter, Key::Escape, Key::LControl, Key::X};
+    const std::vector<Key> keys = {Key::Left,   Key::Right,    Key::Up, Key::Down,  Key::A,
+                                   Key::D,      Key::W,        Key::S,  Key::Space, Key::Enter,
+                                   Key::Escape, Key::LControl, Key::X};
     const int frames = soakFrames(20000);
-    int beginLives = 3;
     int runs = 0;
-    int lastScore = 0;
-    int lastTurned = 0;
+    QbertWatch watch;
     sf::RenderTexture texture;
     ASSERT_TRUE(texture.create(640, 360));
-    q.begin(beginLives);
+    q.begin(3);
+    watch.start(q);
     for (int f = 0; f < frames; ++f) {
         if (!q.active || q.finished) {
             q.dismiss();
-            beginLives = 1 + std::rand() % 5;
-            q.begin(beginLives);
-            lastScore = 0;
-            lastTurned = q.flippedCount();
+            q.begin(std::rand() % 7 - 1); // -1 to 5: at least one life
+            watch.start(q);
             ++runs;
         }
-        // Held keys change now and then; a few events arrive each frame.
-        const int roll = std::rand() % 100;
-        if (roll < 20) {
-            const Key k = keys[std::rand() % 13];
-            const bool down = std::rand() % 2 == 0;
-            pad.keys[k] = down && (k != Key::Escape || std::rand() % 40 == 0);
-            if (pad.keys[k])
-                q.handleEvent(keyPressed(k));
-        } else if (roll < 26) {
-            PadDeviceState::Joystick& js = pad.joysticks[0];
-            if (std::rand() % 10 == 0) {
-                js.connected = !js.connected;
-                js.buttonCount = 11;
-                for (const auto axis : {sf::Joystick::X, sf::Joystick::Y, sf::Joystick::R, sf::Joystick::Z})
-                    js.hasAxis[axis] = true;
-                js.axis[sf::Joystick::R] = -100.f;
-                js.axis[sf::Joystick::Z] = -100.f;
-            }
-            const unsigned b = static_cast<unsigned>(std::rand() % 6);
-            js.buttons[b] = !js.buttons[b];
-            if (js.buttons[b] && (b != 1 || std::rand() % 20 == 0))
-                q.handleEvent(buttonPressed(b));
-            js.buttons[1] = false;
-        } else if (roll < 34) {
-            PadDeviceState::Joystick& js = pad.joysticks[0];
-            const int x = std::rand() % 3 - 1;
-            const int y = std::rand() % 3 - 1;
-            js.axis[sf::Joystick::X] = 100.f * static_cast<float>(x);
-            js.axis[sf::Joystick::Y] = 100.f * static_cast<float>(y);
-            sf::Event moved;
-            moved.type = sf::Event::JoystickMoved;
-            moved.joystickMove = {0, sf::Joystick::X, js.axis[sf::Joystick::X]};
-            q.handleEvent(moved);
-        }
+        for (const sf::Event& event : randomInputFrame(pad, keys))
+            q.handleEvent(event);
         Pad::update();
         const float dt = (std::rand() % 50 == 0) ? 0.05f : kFrame;
         q.update(dt, nullptr);
 
-        ASSERT_GE(q.lives, 0);
-        ASSERT_LE(q.lives, beginLives);
-        ASSERT_GE(q.score, lastScore);
-        ASSERT_EQ(q.score % 20, 0);
-        ASSERT_GE(q.flippedCount(), lastTurned);
-        ASSERT_TRUE(q.valid(q.row, q.col));
-        for (const QbertMode::Enemy& e : q.enemies)
-            ASSERT_TRUE(q.valid(e.row, e.col));
-        lastScore = q.score;
-        lastTurned = q.flippedCount();
+        ASSERT_NO_FATAL_FAILURE(watch.check(q)) << "frame " << f;
         if (f % 16 == 0) {
             texture.clear(sf::Color::Magenta);
             q.draw(texture);

@@ -2,6 +2,7 @@
 
 #include "minigames/PlatformerMode.h"
 #include "services/PadInput.h"
+#include "support/PadRig.h"
 
 #include <gtest/gtest.h>
 
@@ -108,15 +109,6 @@ inline void startPlayOnFlatWorld(PlatformerMode& m, float x = 200.f, int width =
 // does: Pad::update, then the minigame's update.
 class PlatformerPadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Pad::setDeviceState(&pad);
-        Pad::resetForTest();
-    }
-    void TearDown() override {
-        Pad::setDeviceState(nullptr);
-        Pad::resetForTest();
-    }
-
     void frame(PlatformerMode& m, float dt = 1.f / 60.f) {
         Pad::update();
         m.update(dt, nullptr);
@@ -126,12 +118,8 @@ protected:
             frame(m, dt);
     }
     void hold(sf::Keyboard::Key key, bool down = true) { pad.keys[static_cast<std::size_t>(key)] = down; }
-    void plugPad() {
-        pad.joysticks[0].connected = true;
-        pad.joysticks[0].buttonCount = 10;
-        pad.joysticks[0].hasAxis[sf::Joystick::X] = true;
-        pad.joysticks[0].hasAxis[sf::Joystick::Y] = true;
-    }
+    void plugPad() { plugXboxPad(pad); }
 
-    PadDeviceState pad;
+    InputSeam seam;
+    PadDeviceState& pad = seam.pad;
 };

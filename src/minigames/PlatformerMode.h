@@ -124,17 +124,28 @@ public:
 
     // tile grid
     void setTile(int x, int y, TileId id); // outside the grid nothing
-    TileId tileAt(int x, int y) const;     // Empty outside the grid
+    TileId tileAt(int x, int y) const {    // Empty outside the grid
+        if (x < 0 || y < 0 || x >= gridWidth || y >= gridHeight)
+            return TileId::Empty;
+        return tiles[static_cast<std::size_t>(x + y * gridWidth)];
+    }
     TileId tileAtWorld(float wx, float wy) const;
     bool solidAt(float wx, float wy) const;
     // True when any of six probe points, each 0.5 px inside the rectangle
     // (its four corners and the middle of its top and bottom edges), lies in
     // a solid tile; a rectangle that only touches a tile's edge is clear.
     bool solidRect(const sf::FloatRect& r) const;
-    static bool isSolidTile(TileId id);
+    static bool isSolidTile(TileId id) {
+        const int v = static_cast<int>(id);
+        return v >= 1 && v <= 4;
+    }
     // Inside the grid, solid, below row 0 and with a tile that is not solid
     // above it.
-    bool isStandable(int x, int y) const;
+    bool isStandable(int x, int y) const {
+        if (x < 0 || y < 1 || x >= gridWidth || y >= gridHeight)
+            return false;
+        return isSolidTile(tileAt(x, y)) && !isSolidTile(tileAt(x, y - 1));
+    }
 
     // level generation
     // A platform or block may go at (x, y) unless the nearest solid tile

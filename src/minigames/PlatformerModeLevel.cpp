@@ -50,12 +50,6 @@ void PlatformerMode::setTile(int x, int y, TileId id) {
     tiles[static_cast<std::size_t>(x + y * gridWidth)] = id;
 }
 
-PlatformerMode::TileId PlatformerMode::tileAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= gridWidth || y >= gridHeight)
-        return TileId::Empty;
-    return tiles[static_cast<std::size_t>(x + y * gridWidth)];
-}
-
 PlatformerMode::TileId PlatformerMode::tileAtWorld(float wx, float wy) const {
     return tileAt(cellOf(wx), cellOf(wy));
 }
@@ -72,17 +66,6 @@ bool PlatformerMode::solidRect(const sf::FloatRect& r) const {
     const float mx = (left + right) / 2.f;
     return solidAt(left, top) || solidAt(right, top) || solidAt(left, bottom) || solidAt(right, bottom) ||
            solidAt(mx, top) || solidAt(mx, bottom);
-}
-
-bool PlatformerMode::isSolidTile(TileId id) {
-    const int v = static_cast<int>(id);
-    return v >= 1 && v <= 4;
-}
-
-bool PlatformerMode::isStandable(int x, int y) const {
-    if (x < 0 || y < 1 || x >= gridWidth || y >= gridHeight)
-        return false;
-    return isSolidTile(tileAt(x, y)) && !isSolidTile(tileAt(x, y - 1));
 }
 
 // level generation

@@ -2,10 +2,13 @@
 
 #include "actors/VectorMath.h"
 #include "support/RandTrace.h"
+#include "support/Soak.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -895,4 +898,190 @@ TEST_F(GameThreats, HeldFireAndHyperspaceInTheThickOfIt) {
         }
     }
     pad = PadDeviceState();
+}
+
+// ---------------------------------------------------------------------------
+// soak
+
+namespace {
+
+bool finite(sf::Vector2f v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// What a run looks like at one moment, to tell two runs apart.
+struct RunDigest {
+    int score = 0, lives = 0, wave = 0, runs = 0;
+    std::size_t shots = 0, rocks = 0, visitors = 0, blasts = 0, particles = 0;
+    float x = 0.f, y = 0.f;
+    bool operator==(const RunDigest& o) const {
+        return score == o.score && lives == o.lives && wave == o.wave && runs == o.runs && shots == o.shots &&
+               rocks == o.rocks && visitors == o.visitors && blasts == o.blasts && particles == o.particles &&
+               x == o.x && y == o.y;
+    }
+};
+
+} // namespace
+
+class GameThreatsSoak : public GameThreats {
+protected:
+    void startFromWaveThirteen() {
+        probe().startGame(false);
+        probe().wave() = 13;
+        probe().setupWave(13, true);
+    }
+
+    // `frames` frames of 0.05 s from wave 13 after srand(seed), with random
+    // keys, pad buttons, sticks and plugging, and now and then an escort
+    // pickup on the ship; a run that ends starts again from wave 13. Draws
+    // every `drawEvery` frames; checks the invariants on every frame.
+    RunDigest soak(unsigned seed, int frames, int drawEvery) {
+        game_.reset();
+        pad = PadDeviceState();
+        frame();
+        std::srand(seed);
+        startFromWaveThirteen();
+        const sf::Keyboard::Key keys[] = {
+            sf::Keyboard::Left,     sf::Keyboard::Right,    sf::Keyboard::Up,
+            sf::Keyboard::Down,     sf::Keyboard::Space,    sf::Keyboard::LShift,
+            sf::Keyboard::LControl, sf::Keyboard::RControl, sf::Keyboard::V};
+        PadDeviceState::Joystick& js = pad.joysticks[0];
+        js.buttonCount = 11;
+        js.hasAxis[sf::Joystick::X] = true;
+        js.hasAxis[sf::Joystick::Y] = true;
+        RunDigest d;
+        int lastScore = 0;
+        std::deque<int> recentBursts; // main blasts first seen in each of the last 24 frames
+        for (int f = 0; f < frames; ++f) {
+            std::vector<sf::Event> events;
+            const int actions = std::rand() % 3;
+            for (int a = 0; a < actions; ++a) {
+                const int kind = std::rand() % 12;
+                if (kind < 6) {
+                    const sf::Keyboard::Key key = keys[std::rand() % 9];
+                    const bool down = std::rand() % 3 != 0;
+                    pad.keys[key] = down;
+                    if (down)
+                        events.push_back(keyEvent(key, pad.keys[sf::Keyboard::LControl]));
+                } else if (kind < 9) {
+                    // A (fire), X, Y (hyperspace), the shoulder buttons; never a back button.
+                    const unsigned pick[5] = {0, 2, 3, 4, 5};
+                    const unsigned button = pick[std::rand() % 5];
+                    const bool down = js.connected && std::rand() % 2 == 0;
+                    js.buttons[button] = down;
+                    if (down)
+                        events.push_back(buttonEvent(button));
+                } else if (kind < 11) {
+                    const int axis = std::rand() % 2;
+                    const int value = std::rand() % 201;
+                    js.axis[axis == 0 ? sf::Joystick::X : sf::Joystick::Y] = static_cast<float>(value - 100);
+                } else if (std::rand() % 10 == 0) {
+                    js.connected = !js.connected;
+                    sf::Event plug;
+                    plug.type = js.connected ? sf::Event::JoystickConnected : sf::Event::JoystickDisconnected;
+                    plug.joystickConnect.joystickId = 0;
+                    events.push_back(plug);
+                }
+            }
+            if (std::rand() % 300 == 0)
+                probe().pickups().push_back(PowerPickup{PowerType::AiTwin, ship().pos, 0.f, 5.f, true});
+            for (const sf::Event& e : events)
+                game().handleEvent(e);
+            game().update(0.05f);
+            if (drawEvery > 0 && f % drawEvery == 0)
+                static_cast<void>(recordDraw());
+
+            if (probe().screen() != Screen::Arcade) {
+                EXPECT_EQ(probe().screen(), Screen::GameOver) << "frame " << f;
+                EXPECT_GE(probe().lives(), 0);
+                ++d.runs;
+                startFromWaveThirteen();
+                lastScore = 0;
+                continue;
+            }
+            // lives and score
+            if (probe().lives() < 0 || probe().score() < lastScore) {
+                ADD_FAILURE() << "frame " << f << ": lives " << probe().lives() << " score "
+                              << probe().score() << " after " << lastScore;
+                break;
+            }
+            lastScore = probe().score();
+            // the lists stay bounded
+            const MissileBattery& battery = probe().missiles();
+            int newMain = 0;
+            for (const SkyExplosion& e : battery.explosions)
+                newMain += e.age == 0.05f && e.chains >= 2 ? 1 : 0;
+            recentBursts.push_back(newMain);
+            if (recentBursts.size() > 24)
+                recentBursts.pop_front();
+            int window = 0;
+            for (const int n : recentBursts)
+                window += n;
+            const bool bounded = battery.liveMissileCount() <= 6 &&
+                                 static_cast<int>(battery.explosions.size()) <= 12 * window &&
+                                 probe().randomEvents().actors.size() <= 4;
+            const AngryRockRobot& r = robot();
+            const bool beamLongEnough =
+                !r.beamActive || vectorLength(r.beamEnd - r.beamStart) >= 80.f - 1e-3f;
+            // everything finite
+            bool ok = finite(ship().pos) && finite(ship().vel) && finite(stick().pos) &&
+                      finite(rider().pos) && finite(r.pos) && finite(r.beamEnd) &&
+                      finite(probe().wingman().pos);
+            for (const Bullet& b : probe().bullets())
+                ok = ok && finite(b.pos) && finite(b.vel);
+            for (const Asteroid& a : rocks())
+                ok = ok && finite(a.pos);
+            for (const Invader& v : aliens())
+                ok = ok && finite(v.pos);
+            for (const RandomEvents::WeirdActor& a : probe().randomEvents().actors)
+                ok = ok && finite(a.pos) && finite(a.vel);
+            for (const SkyMissile& m : battery.missiles)
+                ok = ok && finite(m.pos);
+            for (const SkyExplosion& e : battery.explosions)
+                ok = ok && finite(e.pos) && std::isfinite(e.radius);
+            if (f % 50 == 0)
+                for (const Particle& p : probe().particles().particles)
+                    ok = ok && finite(p.pos);
+            if (!bounded || !beamLongEnough || !ok) {
+                ADD_FAILURE() << "frame " << f << ": missiles " << battery.liveMissileCount() << " blasts "
+                              << battery.explosions.size() << " for " << window << " bursts, visitors "
+                              << probe().randomEvents().actors.size() << ", beam ok " << beamLongEnough
+                              << ", finite " << ok;
+                break;
+            }
+            d.visitors = std::max(d.visitors, probe().randomEvents().actors.size());
+            d.blasts = std::max(d.blasts, battery.explosions.size());
+        }
+        d.score = probe().score();
+        d.lives = probe().lives();
+        d.wave = probe().wave();
+        d.shots = probe().bullets().size();
+        d.rocks = rocks().size();
+        d.particles = probe().particles().particles.size();
+        d.x = ship().pos.x;
+        d.y = ship().pos.y;
+        pad = PadDeviceState();
+        return d;
+    }
+};
+
+// Long play from wave 13 with everything the threat cast brings: every list
+// bounded, every actor finite, lives never below 0, the score never falling
+// within a run.
+TEST_F(GameThreatsSoak, HundredThousandFramesFromWaveThirteen) {
+    const RunDigest d = soak(2024, soakFrames(100000), 97);
+    // Runs ended and started again; several visitors at once and chains of
+    // blasts came about (a wave-13 run is short: four visitors at once are
+    // the visitors' own long run's to show).
+    EXPECT_GT(d.runs, 0);
+    EXPECT_GE(d.visitors, 3u);
+    EXPECT_GT(d.blasts, 20u);
+}
+
+TEST_F(GameThreatsSoak, TheSameSeedGivesTheSameRun) {
+    const RunDigest a = soak(77, soakFrames(6000), 0);
+    const RunDigest b = soak(77, soakFrames(6000), 0);
+    EXPECT_TRUE(a == b) << a.score << " vs " << b.score;
+    const RunDigest c = soak(78, soakFrames(6000), 0);
+    EXPECT_FALSE(a == c);
 }

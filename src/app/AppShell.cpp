@@ -45,6 +45,22 @@ sf::Vector2u fitAspect(unsigned w, unsigned h) {
 // SFML 2.5 records the new size before a creation can fail, so the
 // texture's own size is trusted only when our last creation at it worked.
 sf::Vector2u createdSize_{0, 0};
+// The fitted size whose creation failed last, while the texture could be put
+// back at the size it had; it is not tried again until the size asked for
+// changes, so a window the driver cannot match costs one attempt, not one
+// per frame.
+sf::Vector2u refusedSize_{0, 0};
+
+[[nodiscard]] bool createPlayfield(sf::RenderTexture& playfield, sf::Vector2u size) {
+    createdSize_ = {0, 0};
+    if (!playfield.create(size.x, size.y, contextSettings(4)) &&
+        !playfield.create(size.x, size.y, contextSettings(0)))
+        return false;
+    createdSize_ = size;
+    playfield.setSmooth(false);
+    playfield.setView(sf::View(sf::FloatRect(0.f, 0.f, kFieldW, kFieldH)));
+    return true;
+}
 
 } // namespace
 
@@ -131,8 +147,13 @@ sf::Vector2u windowedSize(unsigned dw, unsigned dh) {
     return fitAspect(w, h);
 }
 
-sf::Vector2u fittedPlayfieldSize(unsigned w, unsigned h) {
-    return fitAspect(std::max(w, kPlayfieldWidth), std::max(h, kPlayfieldHeight));
+sf::Vector2u fittedPlayfieldSize(unsigned w, unsigned h, unsigned maxTexture) {
+    sf::Vector2u size = fitAspect(std::max(w, kPlayfieldWidth), std::max(h, kPlayfieldHeight));
+    // A fitted playfield is always wider than high, so only its width can
+    // pass the driver's largest texture side.
+    if (size.x > maxTexture && maxTexture >= kPlayfieldWidth)
+        size = {maxTexture, static_cast<unsigned>(static_cast<float>(maxTexture) / kAspect + 0.5f)};
+    return size;
 }
 
 void createGameWindow(sf::RenderWindow& window, bool fullscreen) {
@@ -161,18 +182,21 @@ void createGameWindow(sf::RenderWindow& window, bool fullscreen) {
     }
 }
 
-bool ensurePlayfield(sf::RenderTexture& playfield, unsigned w, unsigned h) {
-    const sf::Vector2u size = fittedPlayfieldSize(w, h);
-    if (createdSize_ == size && playfield.getSize() == size)
+bool ensurePlayfield(sf::RenderTexture& playfield, unsigned w, unsigned h, unsigned maxTexture) {
+    const sf::Vector2u size = fittedPlayfieldSize(w, h, maxTexture);
+    const bool usable = createdSize_.x != 0 && playfield.getSize() == createdSize_;
+    if (usable && (size == createdSize_ || size == refusedSize_))
         return true;
-    createdSize_ = {0, 0};
-    if (!playfield.create(size.x, size.y, contextSettings(4)) &&
-        !playfield.create(size.x, size.y, contextSettings(0)))
-        return false;
-    createdSize_ = size;
-    playfield.setSmooth(false);
-    playfield.setView(sf::View(sf::FloatRect(0.f, 0.f, kFieldW, kFieldH)));
-    return true;
+    const sf::Vector2u lastGood = usable ? createdSize_ : sf::Vector2u(0, 0);
+    if (createPlayfield(playfield, size)) {
+        refusedSize_ = {0, 0};
+        return true;
+    }
+    // A failed creation can leave the texture without storage: the size that
+    // worked before is made again, so the game goes on with it.
+    const bool restored = lastGood.x != 0 && createPlayfield(playfield, lastGood);
+    refusedSize_ = restored ? size : sf::Vector2u(0, 0);
+    return false;
 }
 
 sf::Vector2f playfieldOffset(sf::Vector2u window, sf::Vector2u texture) {

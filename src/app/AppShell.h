@@ -37,18 +37,24 @@ const char* bootLine(BootOption option);
 // then fitted to 16:9.
 sf::Vector2u windowedSize(unsigned dw, unsigned dh);
 
-// The largest 16:9 size that fits w x h, at least 640 x 360.
-sf::Vector2u fittedPlayfieldSize(unsigned w, unsigned h);
+// The largest 16:9 size that fits w x h, at least 640 x 360, and no wider
+// than maxTexture (the largest texture side the driver makes).
+sf::Vector2u fittedPlayfieldSize(unsigned w, unsigned h, unsigned maxTexture);
 
 // (Re)creates the window in the given mode with the title, icon, frame limit,
 // vertical sync and key repeat the game uses. A window the system cannot open
 // simply stays closed.
 void createGameWindow(sf::RenderWindow& window, bool fullscreen);
 
-// Keeps the playfield texture at the fitted size for w x h and its view at
-// 640 x 360. True when the texture has that size afterwards; false when it
-// cannot be created (with antialiasing 4, nor with 0).
-[[nodiscard]] bool ensurePlayfield(sf::RenderTexture& playfield, unsigned w, unsigned h);
+// Keeps the playfield texture at the fitted size for w x h (no wider than
+// maxTexture, by default the driver's largest texture side) and its view at
+// 640 x 360. True when the texture has that size afterwards. False when it
+// cannot be created there (with antialiasing 4, nor with 0): the texture is
+// then made again at the size it had, if it had one, and later calls for the
+// refused size keep that texture and return true, until a different size is
+// asked for. False with no texture at all when there was none before.
+[[nodiscard]] bool ensurePlayfield(sf::RenderTexture& playfield, unsigned w, unsigned h,
+                                   unsigned maxTexture = sf::Texture::getMaximumSize());
 
 // Where the playfield sprite goes in a window of the given size: centred,
 // floored; negative when the window is smaller (the playfield is cropped).

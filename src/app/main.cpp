@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
             if (event.type == sf::Event::Closed) {
                 window.close();
             } else if (event.type == sf::Event::Resized) {
+                // A size the playfield cannot be made at is only reported: the
+                // game goes on with the playfield it has, which the per-frame
+                // check below then keeps.
                 if (!ensurePlayfield(playfield, std::max(event.size.width, kPlayfieldWidth),
                                      std::max(event.size.height, kPlayfieldHeight)))
                     std::cerr << "Failed to resize playfield render target\n";

@@ -35,16 +35,30 @@ TEST(AppShell, WindowedSizeTable) {
 
 TEST(AppShell, PlayfieldFitTable) {
     struct Case {
-        unsigned w, h, cw, ch;
+        unsigned w, h, maxTexture, cw, ch;
     };
     const Case cases[] = {
-        {1000, 1000, 1000, 563}, {1366, 768, 1365, 768}, {2560, 1080, 1920, 1080}, {100, 100, 640, 360},
-        {640, 360, 640, 360},    {1742, 980, 1742, 980}, {300, 200, 640, 360},
+        {1000, 1000, 16384, 1000, 563},
+        {1366, 768, 16384, 1365, 768},
+        {2560, 1080, 16384, 1920, 1080},
+        {100, 100, 16384, 640, 360},
+        {640, 360, 16384, 640, 360},
+        {1742, 980, 16384, 1742, 980},
+        {300, 200, 16384, 640, 360},
+        // no wider than the largest texture, still 16:9
+        {17000, 10000, 16384, 16384, 9216},
+        {40000, 40000, 16384, 16384, 9216},
+        {16384, 9216, 16384, 16384, 9216},
+        {16385, 9217, 16384, 16384, 9216},
+        {5000, 3000, 4096, 4096, 2304},
+        {3000, 5000, 1280, 1280, 720},
+        // a driver smaller than the smallest playfield changes nothing
+        {1000, 1000, 512, 1000, 563},
     };
     for (const Case& c : cases) {
-        const sf::Vector2u s = fittedPlayfieldSize(c.w, c.h);
-        EXPECT_EQ(s.x, c.cw) << c.w << "x" << c.h;
-        EXPECT_EQ(s.y, c.ch) << c.w << "x" << c.h;
+        const sf::Vector2u s = fittedPlayfieldSize(c.w, c.h, c.maxTexture);
+        EXPECT_EQ(s.x, c.cw) << c.w << "x" << c.h << " max " << c.maxTexture;
+        EXPECT_EQ(s.y, c.ch) << c.w << "x" << c.h << " max " << c.maxTexture;
     }
 }
 
@@ -150,4 +164,54 @@ TEST(AppShell, EnsurePlayfieldRemakesATextureWhoseCreationFailed) {
     const sf::Image image = tex.getTexture().copyToImage();
     ASSERT_EQ(image.getSize(), sf::Vector2u(960, 540));
     EXPECT_EQ(image.getPixel(480, 270), sf::Color(10, 200, 30));
+}
+
+namespace {
+
+// Clears the texture and reads the colour back from its middle.
+sf::Color clearedColour(sf::RenderTexture& tex, sf::Color colour) {
+    tex.clear(colour);
+    tex.display();
+    const sf::Image image = tex.getTexture().copyToImage();
+    return image.getPixel(image.getSize().x / 2, image.getSize().y / 2);
+}
+
+} // namespace
+
+// The playfield is made no wider than the largest texture the driver makes.
+// A size it cannot be made at is reported once (false); the game goes on
+// with the texture it had, made again if the failed attempt spoilt it, and
+// the per-frame check keeps it without trying that size again each frame.
+// (Telling ensurePlayfield the driver takes larger textures than it does
+// makes a creation fail where the cap would otherwise prevent it.)
+TEST(AppShell, EnsurePlayfieldGoesOnWithTheTextureItHadWhenASizeIsRefused) {
+    const unsigned driverMax = sf::Texture::getMaximumSize();
+    sf::RenderTexture tex;
+    ASSERT_TRUE(ensurePlayfield(tex, 3000, 2000, 1280));
+    EXPECT_EQ(tex.getSize(), sf::Vector2u(1280, 720)) << "capped";
+    ASSERT_TRUE(ensurePlayfield(tex, 1000, 1000));
+    EXPECT_EQ(tex.getSize(), sf::Vector2u(1000, 563));
+
+    const unsigned tooWide = driverMax + 64;
+    EXPECT_FALSE(ensurePlayfield(tex, tooWide, driverMax, 2 * driverMax));
+    EXPECT_EQ(tex.getSize(), sf::Vector2u(1000, 563));
+    EXPECT_EQ(tex.getView().getSize(), sf::Vector2f(640.f, 360.f));
+    EXPECT_EQ(clearedColour(tex, sf::Color(200, 40, 90)), sf::Color(200, 40, 90)) << "still draws";
+
+    const unsigned handle = tex.getTexture().getNativeHandle();
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_TRUE(ensurePlayfield(tex, tooWide, driverMax, 2 * driverMax)) << "kept, not tried again";
+    EXPECT_EQ(tex.getTexture().getNativeHandle(), handle);
+    EXPECT_EQ(tex.getSize(), sf::Vector2u(1000, 563));
+
+    // Another size is made as usual; the refused one is then tried afresh.
+    ASSERT_TRUE(ensurePlayfield(tex, 1200, 675, 2 * driverMax));
+    EXPECT_EQ(tex.getSize(), sf::Vector2u(1200, 675));
+    EXPECT_FALSE(ensurePlayfield(tex, tooWide, driverMax, 2 * driverMax));
+    EXPECT_EQ(tex.getSize(), sf::Vector2u(1200, 675));
+
+    // Without a texture to go on with, the failure stands at every call.
+    sf::RenderTexture none;
+    EXPECT_FALSE(ensurePlayfield(none, tooWide, driverMax, 2 * driverMax));
+    EXPECT_FALSE(ensurePlayfield(none, tooWide, driverMax, 2 * driverMax));
 }

@@ -3,12 +3,15 @@
 # window size and title per display mode, Escape on the root menu (past the
 # intro, which Enter skips) ends with exit code 0, the Options toggle rewrites
 # settings.cfg and re-creates the window in the other mode, the title bar's
-# close request ends with 0, and without any display the program stops with
-# the display library's complaint.
-#   e2e_window.sh GAME_BINARY CLOSE_WINDOW_HELPER
+# close request ends with 0, a 1000x1000 window shows the playfield between
+# black bars, a window or screen larger than any texture keeps the game
+# running on a playfield it can have, and without any display the program
+# stops with the display library's complaint.
+#   e2e_window.sh GAME_BINARY CLOSE_WINDOW_HELPER ROOT_ROWS_HELPER
 set -u
 bin="$(realpath "$1")"
 close_window="$(realpath "$2")"
+root_rows="$(realpath "$3")"
 # shellcheck source=e2e_common.sh
 source "$(dirname "$(realpath "$0")")/e2e_common.sh"
 cfg="$HOME/.local/share/kwazzors-tumbly/settings.cfg"
@@ -120,7 +123,80 @@ fi
 boot=$(cat "$work/out.txt")
 [ "$boot" = "Booting straight into kart cup test mode (--kart)" ] || fail "boot line '$boot'"
 
-# 6. No display at all: the program stops at once (no hang) with a complaint
+# 6. A 1000x1000 window: the 1000x563 playfield at (0, 218), black above and
+# below (a root screenshot, the window at the screen's corner).
+start --windowed
+size=$(window_size) || fail "no window for the 1000x1000 check"
+id=$(game_window)
+xdotool windowmove "$id" 0 0 windowsize "$id" 1000 1000
+size=$(window_size "$size") || fail "the window did not take 1000x1000"
+[ "$size" = "1000 1000" ] || fail "window size '$size', want '1000 1000'"
+sleep 1
+rows=$("$root_rows" 0 1000 217 218 780 781)
+[ "$rows" = "black drawn drawn black" ] || fail "rows 217, 218, 780, 781 of a 1000x1000 window: '$rows'"
+kill "$pid"; wait "$pid" 2>/dev/null
+
+# The larger-than-any-texture cases need a texture the driver may not have:
+# with a data-size limit the process cannot hold a 16384x9216 playfield (576
+# MiB) while it plays on anything smaller. A sanitizer build reserves far
+# more address space than any such limit, so these run on plain builds only.
+limit_kib=409600
+limited() { (ulimit -d "$limit_kib" && exec "$bin" "$@"); }
+if ldd "$bin" | grep -q 'libasan\|libtsan'; then
+  echo "note: sanitizer build, the cases under a data-size limit are left out"
+else
+  # 7. Resized to 17000x10000, past the largest texture (16384 here): the
+  # capped playfield cannot be had within the limit either. The failure is
+  # reported, the game goes on with the playfield it had, Escape quits with 0.
+  limited --windowed >"$work/out.txt" 2>"$work/err.txt" &
+  pid=$!
+  size=$(window_size) || fail "no window for the resize past the largest texture"
+  focus
+  skip_intro
+  xdotool windowsize "$(game_window)" 17000 10000
+  window_size "$size" >/dev/null || fail "the window did not take 17000x10000"
+  sleep 2
+  kill -0 "$pid" 2>/dev/null || fail "the game ended after a resize past the largest texture"
+  [ "$(grep -c '^Failed to resize playfield render target$' "$work/err.txt")" = 1 ] ||
+    fail "the failed resize was not reported once"
+  grep -q 'Failed to maintain' "$work/err.txt" && fail "the per-frame check gave up after the failed resize"
+  focus
+  press Escape
+  wait_exit
+  [ "$code" = 0 ] || fail "Escape after the failed resize ended with '$code', want 0"
+fi
+
+# 8. A 17000x10000 screen, wider than the largest texture: fullscreen, the
+# playfield is capped at 16384x9216 and the game runs. Within the data-size
+# limit not even that can be had: the start fails with its message and exit
+# code 1, and nothing is written.
+huge_home="$work/huge-home"
+mkdir -p "$huge_home"
+export bin limit_kib work
+HOME="$huge_home" xvfb-run -a -s "-noreset -screen 0 17000x10000x24" bash -c '
+  ldd "$bin" | grep -q "libasan\|libtsan" || {
+    (ulimit -d "$limit_kib" && exec timeout 60 "$bin") >"$work/huge-out.txt" 2>"$work/huge-err.txt"
+    echo "limited $?"
+  }
+  "$bin" >"$work/huge-out2.txt" 2>"$work/huge-err2.txt" &
+  game=$!
+  sleep 6
+  kill -0 "$game" 2>/dev/null && echo "running" || echo "ended"
+  xdotool search --onlyvisible --name "^Kwazzors-tumbly$" getwindowgeometry 2>/dev/null | grep -o "Geometry: .*"
+  kill "$game" 2>/dev/null; wait "$game" 2>/dev/null
+' >"$work/huge.txt" 2>&1
+if ! ldd "$bin" | grep -q 'libasan\|libtsan'; then
+  grep -q '^limited 1$' "$work/huge.txt" || fail "the start on a too-large screen: '$(cat "$work/huge.txt")'"
+  [ "$(grep -c '^Failed to create playfield render target$' "$work/huge-err.txt")" = 1 ] ||
+    fail "the start on a too-large screen did not say why"
+  [ ! -s "$work/huge-out.txt" ] || fail "the failed start wrote to standard output"
+  [ -z "$(ls -A "$huge_home")" ] || fail "the failed start wrote files"
+fi
+grep -q '^running$' "$work/huge.txt" || fail "the game did not run on a screen wider than any texture"
+grep -q 'Geometry: 17000x10000' "$work/huge.txt" || fail "no 17000x10000 window: '$(cat "$work/huge.txt")'"
+grep -q 'Failed to' "$work/huge-err2.txt" && fail "the capped playfield failed: $(grep 'Failed to' "$work/huge-err2.txt")"
+
+# 9. No display at all: the program stops at once (no hang) with a complaint
 # about the display, not with success.
 env -u DISPLAY timeout 30 "$bin" >"$work/out.txt" 2>"$work/err.txt"
 code=$?

@@ -9,6 +9,7 @@
 #include "minigames/QbertMode.h"
 
 #include "BenchPlayfield.h"
+#include "CommandBaseScenes.h"
 #include "PlatformerHeavy.h"
 
 #include "services/PadInput.h"
@@ -32,6 +33,13 @@ template <class M> struct HeaviestMoment;
 // (PlatformerHeavy.h).
 template <> struct HeaviestMoment<PlatformerMode> {
     static void build(PlatformerMode& m, PadDeviceState& pad) { buildHeaviestPlatformerRun(m, pad); }
+};
+
+// Command Base: its worst path-finding frame, 50 collectors failing their
+// search for walled-in ore with 40 Infantry standing about
+// (CommandBaseScenes.h; CommandBaseBench.cpp measures its other heavy paths).
+template <> struct HeaviestMoment<CommandMode> {
+    static void build(CommandMode& m, PadDeviceState&) { CommandBaseScenes::worstPathFrame(m); }
 };
 
 // Pyramid Hop: 40 enemies over the lower rows, every one stepping this
@@ -101,6 +109,9 @@ template <class M> static void BM_MinigameDraw(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_MinigameRestore, PlatformerMode)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_MinigameUpdate, PlatformerMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK_TEMPLATE(BM_MinigameDraw, PlatformerMode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_MinigameRestore, CommandMode)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_MinigameUpdate, CommandMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK_TEMPLATE(BM_MinigameDraw, CommandMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_MinigameRestore, QbertMode)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_MinigameUpdate, QbertMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK_TEMPLATE(BM_MinigameDraw, QbertMode)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -13,6 +13,7 @@
 #include "actors/StickFigure.h"
 #include "actors/Wingman.h"
 #include "game/VirusAlert.h"
+#include "minigames/CommandMode.h"
 #include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
 #include "online/Scoreboard.h"
@@ -332,6 +333,7 @@ private:
     RandomEvents randomEvents; // the random visitors
     Wingman wingman;           // the escort ship
     PlatformerMode platformer; // Platform Leap
+    CommandMode command;       // Command Base
     QbertMode qbert;           // Pyramid Hop
     VirusAlert virusAlert;     // the fake-desktop hand-over of Virus Mode
     MissileBattery missiles;   // sky missiles, from wave 3

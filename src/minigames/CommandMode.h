@@ -233,6 +233,9 @@ public:
     // draws a shape; with it on (the default) shapes of one layer share a
     // vertex array. Both give the same pixels.
     static void setShapeBatching(bool on);
+    // Draw calls the last draw() made for its shapes (the text and the
+    // particles come on top), for the benchmarks and tests.
+    static int lastShapeDrawCalls();
 
     // Members in declaration order.
     bool active = false;

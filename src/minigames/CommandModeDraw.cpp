@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 
@@ -25,16 +26,24 @@ using Owner = CommandMode::Owner;
 using Build = CommandMode::Build;
 using Kind = CommandMode::Unit::Kind;
 
-bool batching_ = true; // shapes of a frame share vertex arrays (see setShapeBatching)
+bool batching_ = true;   // shapes of a frame share vertex arrays (see setShapeBatching)
+int shapeDrawCalls_ = 0; // target.draw calls for shapes since the last draw() began
+
+// The vertices of the sink being filled (one sink at a time); kept from
+// frame to frame so that its storage is reused.
+std::vector<sf::Vertex> batch_;
+
+sf::RectangleShape rect(sf::Vector2f size, sf::Vector2f pos, sf::Color fill);
 
 // Collects the shapes of a frame and draws them in order. Batched, each
-// shape becomes the same triangles SFML draws for it (the fill's fan around
-// the centre of its bounds, then the outline's strip), transformed on the
-// CPU and appended to one vertex array, drawn at flush. Unbatched, each
-// shape is drawn on its own.
+// shape becomes the triangles SFML draws for it (the fill's fan around the
+// centre of its bounds, then the outline's strip), transformed on the CPU
+// and appended to one vertex array, drawn at flush; a rectangle's fill is
+// cut along one diagonal instead of into a fan, which covers the same
+// pixels. Unbatched, each shape is drawn on its own.
 class ShapeSink {
 public:
-    explicit ShapeSink(sf::RenderTarget& target) : target_(target) {}
+    explicit ShapeSink(sf::RenderTarget& target) : target_(target) { batch_.clear(); }
     ~ShapeSink() { flush(); }
     ShapeSink(const ShapeSink&) = delete;
     ShapeSink& operator=(const ShapeSink&) = delete;
@@ -42,23 +51,39 @@ public:
     void add(const sf::Shape& shape) {
         if (!batching_) {
             target_.draw(shape);
+            ++shapeDrawCalls_;
             return;
         }
         append(shape);
     }
 
-    void flush() {
-        if (triangles_.getVertexCount() == 0)
+    // A filled rectangle without outline or rotation, corner at `pos`.
+    void addRect(sf::Vector2f size, sf::Vector2f pos, sf::Color fill) {
+        if (!batching_) {
+            add(rect(size, pos, fill));
             return;
-        target_.draw(triangles_);
-        triangles_.clear();
+        }
+        quad(pos, {pos.x + size.x, pos.y}, pos + size, {pos.x, pos.y + size.y}, fill);
+    }
+
+    void flush() {
+        if (batch_.empty())
+            return;
+        target_.draw(batch_.data(), batch_.size(), sf::Triangles);
+        ++shapeDrawCalls_;
+        batch_.clear();
     }
 
 private:
-    void triangle(sf::Vector2f a, sf::Vector2f b, sf::Vector2f c, sf::Color color) {
-        triangles_.append(sf::Vertex(a, color));
-        triangles_.append(sf::Vertex(b, color));
-        triangles_.append(sf::Vertex(c, color));
+    static void triangle(sf::Vector2f a, sf::Vector2f b, sf::Vector2f c, sf::Color color) {
+        batch_.emplace_back(a, color);
+        batch_.emplace_back(b, color);
+        batch_.emplace_back(c, color);
+    }
+
+    static void quad(sf::Vector2f a, sf::Vector2f b, sf::Vector2f c, sf::Vector2f d, sf::Color color) {
+        triangle(a, b, c, color);
+        triangle(a, c, d, color);
     }
 
     static sf::Vector2f normalOf(sf::Vector2f p1, sf::Vector2f p2) {
@@ -93,9 +118,16 @@ private:
 
         const sf::Color fill = shape.getFillColor();
         if (fill.a != 0) {
-            const sf::Vector2f c = t.transformPoint(centre);
+            placed_.resize(count);
             for (std::size_t i = 0; i < count; ++i)
-                triangle(c, t.transformPoint(points_[i]), t.transformPoint(points_[(i + 1) % count]), fill);
+                placed_[i] = t.transformPoint(points_[i]);
+            if (count == 4) {
+                quad(placed_[0], placed_[1], placed_[2], placed_[3], fill);
+            } else {
+                const sf::Vector2f c = t.transformPoint(centre);
+                for (std::size_t i = 0; i < count; ++i)
+                    triangle(c, placed_[i], placed_[(i + 1) % count], fill);
+            }
         }
 
         const float thickness = shape.getOutlineThickness();
@@ -126,9 +158,9 @@ private:
     }
 
     sf::RenderTarget& target_;
-    sf::VertexArray triangles_{sf::Triangles};
-    std::vector<sf::Vector2f> points_;
-    std::vector<sf::Vector2f> strip_;
+    std::vector<sf::Vector2f> points_; // the shape's own points
+    std::vector<sf::Vector2f> placed_; // ... on the field
+    std::vector<sf::Vector2f> strip_;  // the outline's strip on the field
 };
 
 // Shape builders: sizes in px, positions on the field.
@@ -234,18 +266,18 @@ void addCellIcon(ShapeSink& sink, const CommandMode& m, int x, int y, Cell type)
         sf::RectangleShape door = rect({3, 5}, {c.x, c.y - 1}, {40, 40, 30});
         door.setOrigin(1.5f, 0);
         sink.add(door);
-        sink.add(rect({2, 4}, {c.x + 3, c.y - 7}, {80, 180, 255}));
+        sink.addRect({2, 4}, {c.x + 3, c.y - 7}, {80, 180, 255});
         break;
     }
     case Cell::Factory:
         sink.add(centredRect({12, 8}, c, {110, 90, 60}, 0.8f, {220, 180, 100}));
-        sink.add(rect({2.5f, 7}, {c.x + 3, c.y - 8}, {80, 70, 50}));
+        sink.addRect({2.5f, 7}, {c.x + 3, c.y - 8}, {80, 70, 50});
         sink.add(disc(2, {c.x + 2.5f, c.y - 11}, {160, 160, 160, 160}));
         break;
     case Cell::Power:
         sink.add(centredRect({10, 7}, c, {80, 85, 95}, 0.8f, {180, 200, 230}));
         sink.add(polygon({{0, -7}, {3, 0}, {-3, 0}}, {c.x, c.y - 1}, {255, 230, 80}));
-        sink.add(rect({2, 5}, {c.x + 3, c.y - 7}, {60, 65, 75}));
+        sink.addRect({2, 5}, {c.x + 3, c.y - 7}, {60, 65, 75});
         break;
     case Cell::Farm:
         sink.add(centredRect({12, 8}, c, {60, 100, 45}, 0.7f, {140, 200, 90}));
@@ -262,11 +294,11 @@ void addHpBar(ShapeSink& sink, sf::Vector2f centre, float hp, float maxHp, float
         return;
     const float f = std::clamp(hp / maxHp, 0.f, 1.f);
     const sf::Vector2f corner(centre.x - width / 2, centre.y - 11);
-    sink.add(rect({width, 2.5f}, corner, {20, 20, 20, 200}));
+    sink.addRect({width, 2.5f}, corner, {20, 20, 20, 200});
     const sf::Color color = f < 0.35f   ? sf::Color(220, 60, 50)
                             : f < 0.65f ? sf::Color(220, 200, 60)
                                         : sf::Color(80, 220, 80);
-    sink.add(rect({width * f, 2.5f}, corner, color));
+    sink.addRect({width * f, 2.5f}, corner, color);
 }
 
 void addUnitIcon(ShapeSink& sink, const CommandMode::Unit& u) {
@@ -297,8 +329,8 @@ void addUnitIcon(ShapeSink& sink, const CommandMode::Unit& u) {
         sink.add(polygon({{-5, -2}, {-9, 3}, {-2, 3}}, p,
                          enemy ? sf::Color(70, 100, 40) : sf::Color(40, 120, 80)));
         if (u.cargo > 0)
-            sink.add(rect({8.f * static_cast<float>(u.cargo) / static_cast<float>(u.cargoCap), 1.5f},
-                          {p.x - 4, p.y + 5}, enemy ? sf::Color(255, 200, 70) : sf::Color(255, 230, 80)));
+            sink.addRect({8.f * static_cast<float>(u.cargo) / static_cast<float>(u.cargoCap), 1.5f},
+                         {p.x - 4, p.y + 5}, enemy ? sf::Color(255, 200, 70) : sf::Color(255, 230, 80));
         break;
     }
     case Kind::Infantry:
@@ -346,11 +378,23 @@ void addProjectile(ShapeSink& sink, const CommandMode::Projectile& s) {
 void addBuildRange(ShapeSink& sink, const CommandMode& m) {
     if (m.buildMode == Build::None)
         return;
+    // inBuildRange for every cell, with the player's Depots found once.
+    std::vector<sf::Vector2i> depots;
     for (int y = 0; y < CommandMode::kRows; ++y)
         for (int x = 0; x < CommandMode::kCols; ++x)
-            if (m.cellAt(x, y) == Cell::Empty && m.inBuildRange(x, y, Owner::Player))
-                sink.add(
-                    rect({15, 15}, CommandMode::cellCenter(x, y) - sf::Vector2f(8, 8), {80, 140, 200, 35}));
+            if (m.cellAt(x, y) == Cell::Depot && m.ownerAt(x, y) == Owner::Player)
+                depots.push_back({x, y});
+    for (int y = 0; y < CommandMode::kRows; ++y)
+        for (int x = 0; x < CommandMode::kCols; ++x) {
+            if (m.cellAt(x, y) != Cell::Empty)
+                continue;
+            const bool inRange = std::any_of(depots.begin(), depots.end(), [&](sf::Vector2i d) {
+                return std::max(std::abs(d.x - x), std::abs(d.y - y)) <= CommandMode::kBuildRange;
+            });
+            if (inRange)
+                sink.addRect({15, 15}, CommandMode::cellCenter(x, y) - sf::Vector2f(8, 8),
+                             {80, 140, 200, 35});
+        }
 }
 
 // The em dash of the texts is written as its UTF-8 bytes; the font draws it
@@ -381,6 +425,10 @@ std::string productionText(Cell type) {
 
 void CommandMode::setShapeBatching(bool on) {
     batching_ = on;
+}
+
+int CommandMode::lastShapeDrawCalls() {
+    return shapeDrawCalls_;
 }
 
 // HUD texts
@@ -452,6 +500,7 @@ void CommandMode::draw(sf::RenderTarget& target) const {
     if (!active)
         return;
     target.clear(sf::Color(18, 28, 18));
+    shapeDrawCalls_ = 0;
     {
         ShapeSink sink(target);
         for (int y = 0; y < kRows; ++y)
@@ -459,8 +508,8 @@ void CommandMode::draw(sf::RenderTarget& target) const {
                 const std::size_t i = static_cast<std::size_t>(cellIndex(x, y));
                 const Cell type = cells[i];
                 const Owner owner = owners[i];
-                sink.add(rect({15, 15}, {static_cast<float>(kCellPx * x), static_cast<float>(kCellPx * y)},
-                              groundColor(type, owner, x, y)));
+                sink.addRect({15, 15}, {static_cast<float>(kCellPx * x), static_cast<float>(kCellPx * y)},
+                             groundColor(type, owner, x, y));
                 if (type != Cell::Empty)
                     addCellIcon(sink, *this, x, y, type);
             }

@@ -212,9 +212,10 @@ TEST_F(GameMinigames, BootStartsUnlockThenRunTheMinigameWithThreeLives) {
         expectLine(recordDraw(), std::string("> ") + Progress::label(c.type), 104, 12,
                    sf::Color(255, 230, 120));
     }
-    // Platform Leap and Pyramid Hop have joined; the other five follow with
-    // their classes.
+    // Platform Leap, Command Base and Pyramid Hop have joined; the other four
+    // follow with their classes.
     EXPECT_TRUE(probe().minigameJoined(Screen::PlatformLeap));
+    EXPECT_TRUE(probe().minigameJoined(Screen::CommandBase));
     EXPECT_TRUE(probe().minigameJoined(Screen::PyramidHop));
 }
 

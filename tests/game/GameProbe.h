@@ -98,6 +98,7 @@ public:
     int& scoresScroll() { return g.scoresScroll; }
     bool& scoresTableWaiting() { return g.scoresTableWaiting; }
     PlatformerMode& platformer() { return g.platformer; }
+    CommandMode& command() { return g.command; }
     QbertMode& qbert() { return g.qbert; }
     VirusAlert& virusAlert() { return g.virusAlert; }
     // The screen's minigame class has joined the dispatch.

@@ -3,6 +3,7 @@
 // A minigame joins by adding its class to MinigameTypes and a ContractKit
 // beside the others: the one thing the shared rules cannot do alone is bring a
 // run to its win celebration.
+#include "minigames/CommandMode.h"
 #include "minigames/MinigameFrame.h"
 #include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
@@ -56,7 +57,20 @@ template <> struct ContractKit<QbertMode> {
     }
 };
 
-using MinigameTypes = ::testing::Types<PlatformerMode, QbertMode>;
+// Command Base: the loaded Truck on the launch pad, the enemy's collectors
+// gone from beside it.
+template <> struct ContractKit<CommandMode> {
+    static void celebrate(CommandMode& m) {
+        m.units.clear();
+        m.units.push_back(
+            CommandMode::makeUnit(CommandMode::Unit::Kind::Truck, m.launchPad.x, m.launchPad.y));
+        m.units.back().loaded = true;
+        m.truckBuilt = true;
+        m.updateTruck(m.units.back(), nullptr);
+    }
+};
+
+using MinigameTypes = ::testing::Types<PlatformerMode, CommandMode, QbertMode>;
 
 const float kFrame = 1.f / 60.f;
 const sf::Color kMagenta(255, 0, 255);

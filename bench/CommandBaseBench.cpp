@@ -31,6 +31,13 @@ struct QuietInput {
     ~QuietInput() { Pad::setDeviceState(nullptr); }
 };
 
+// A heavy moment, built once, that every iteration copies back in.
+template <void (*Build)(CommandMode&)> struct Heavy {
+    QuietInput input;
+    CommandMode state;
+    Heavy() { Build(state); }
+};
+
 } // namespace
 
 static void BM_CommandFailingSearch(benchmark::State& state) {
@@ -46,28 +53,24 @@ static void BM_CommandFailingSearch(benchmark::State& state) {
 BENCHMARK(BM_CommandFailingSearch)->Unit(benchmark::kMicrosecond);
 
 template <void (*Build)(CommandMode&)> static void BM_CommandRestore(benchmark::State& state) {
-    QuietInput input;
-    CommandMode heavy;
-    Build(heavy);
+    const Heavy<Build> heavy;
     CommandMode m;
     for (auto _ : state) {
-        m = heavy;
+        m = heavy.state;
         benchmark::DoNotOptimize(&m);
     }
 }
 
 template <void (*Build)(CommandMode&)> static void BM_CommandUpdate(benchmark::State& state) {
-    QuietInput input;
-    CommandMode heavy;
-    Build(heavy);
+    const Heavy<Build> heavy;
     CommandMode m;
     for (auto _ : state) {
-        m = heavy;
+        m = heavy.state;
         m.update(kFrame, nullptr);
         benchmark::DoNotOptimize(&m);
     }
-    state.counters["units"] = static_cast<double>(heavy.units.size());
-    state.counters["shots"] = static_cast<double>(heavy.projectiles.size());
+    state.counters["units"] = static_cast<double>(heavy.state.units.size());
+    state.counters["shots"] = static_cast<double>(heavy.state.projectiles.size());
 }
 
 BENCHMARK_TEMPLATE(BM_CommandRestore, CommandBaseScenes::worstPathFrame)->Unit(benchmark::kMicrosecond);
@@ -83,14 +86,12 @@ BENCHMARK_TEMPLATE(BM_CommandUpdate, CommandBaseScenes::heaviestFight)
 // comparison with one draw call per shape.
 template <void (*Build)(CommandMode&)> static void BM_CommandUpdateAndDraw(benchmark::State& state) {
     const bool batched = state.range(0) != 0;
-    QuietInput input;
-    CommandMode heavy;
-    Build(heavy);
+    const Heavy<Build> heavy;
     CommandMode m;
     sf::RenderTexture& target = benchPlayfield();
     CommandMode::setShapeBatching(batched);
     for (auto _ : state) {
-        m = heavy;
+        m = heavy.state;
         m.update(kFrame, nullptr);
         m.draw(target);
         target.display();

@@ -294,6 +294,15 @@ private:
     bool freeIn(const Occupancy& occupied, int x, int y) const {
         return terrainOk(x, y) && !occupied[static_cast<std::size_t>(cellIndex(x, y))];
     }
+    static float squaredDistance(sf::Vector2f a, sf::Vector2f b) {
+        const float dx = a.x - b.x;
+        const float dy = a.y - b.y;
+        return dx * dx + dy * dy; // px^2
+    }
+    // The alive unit nearest to `from` strictly inside `range2` (px^2):
+    // among the enemy's three kinds, or the player's five; the earlier one in
+    // the list on a tie. Null when none is in range.
+    const Unit* nearestTarget(sf::Vector2f from, float range2, bool enemyKinds) const;
     void moveUnit(Unit& u, float dt);
     // Sends a unit of the computer's logic (collectors, enemy fighters) to
     // `goal` through nearestFreeCell (twice when `twice`), searching its path

@@ -29,12 +29,6 @@ bool combat(Kind kind) {
     return kind == Kind::EnemyInfantry || kind == Kind::EnemyTank;
 }
 
-float squaredDistance(sf::Vector2f a, sf::Vector2f b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
 } // namespace
 
 // counts
@@ -274,17 +268,7 @@ void CommandMode::updateEnemyFighter(Unit& u) {
     if (u.fireCooldown > 0.f)
         return;
     const Weapon* gun = weaponOf(u.kind);
-    const Unit* target = nullptr;
-    float best = gun->range2;
-    for (const Unit& v : units) {
-        if (!v.alive || !isPlayerTarget(v.kind))
-            continue;
-        const float d2 = squaredDistance(u.pos, v.pos);
-        if (d2 < best) {
-            best = d2;
-            target = &v;
-        }
-    }
+    const Unit* target = nearestTarget(u.pos, gun->range2, false);
     if (target) {
         fireProjectile(u.pos, target->pos, gun->damage, gun->shotSpeed, false);
     } else {

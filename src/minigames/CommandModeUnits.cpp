@@ -30,12 +30,6 @@ struct GreaterF {
     bool operator()(const Node& a, const Node& b) const { return a.f > b.f; }
 };
 
-float squaredDistance(sf::Vector2f a, sf::Vector2f b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
 int manhattan(sf::Vector2i a, sf::Vector2i b) {
     return std::abs(a.x - b.x) + std::abs(a.y - b.y);
 }
@@ -233,22 +227,26 @@ void CommandMode::fireProjectile(sf::Vector2f from, sf::Vector2f to, float damag
     projectiles.push_back(p);
 }
 
+const CommandMode::Unit* CommandMode::nearestTarget(sf::Vector2f from, float range2, bool enemyKinds) const {
+    const Unit* target = nullptr;
+    float best = range2;
+    for (const Unit& v : units) {
+        if (!v.alive || (enemyKinds ? !isEnemy(v.kind) : !isPlayerTarget(v.kind)))
+            continue;
+        const float d2 = squaredDistance(from, v.pos);
+        if (d2 < best) {
+            best = d2;
+            target = &v;
+        }
+    }
+    return target;
+}
+
 void CommandMode::updateCombatUnit(Unit& u, float, SoundFx*) {
     const Weapon* gun = weaponOf(u.kind);
     if (!gun || isEnemy(u.kind) || !playerProductionPowered())
         return;
-    // The nearest enemy strictly inside the range; the earlier one on a tie.
-    const Unit* target = nullptr;
-    float best = gun->range2;
-    for (const Unit& e : units) {
-        if (!e.alive || !isEnemy(e.kind))
-            continue;
-        const float d2 = squaredDistance(u.pos, e.pos);
-        if (d2 < best) {
-            best = d2;
-            target = &e;
-        }
-    }
+    const Unit* target = nearestTarget(u.pos, gun->range2, true);
     if (!target)
         return;
     fireProjectile(u.pos, target->pos, gun->damage, kPlayerShotSpeed, true);

@@ -79,3 +79,14 @@ protected:
 
     PadDeviceState pad;
 };
+
+// An open field with a quiet enemy (it does not recruit) in `m`.
+class CommandField : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        beginOpen(m);
+        m.recruitTimer = 1e9f;
+    }
+    CommandMode m;
+};

@@ -20,15 +20,8 @@ CommandMode::Projectile shot(sf::Vector2f pos, sf::Vector2f vel, float damage, b
 
 } // namespace
 
-class CommandCombat : public CommandTest {
+class CommandCombat : public CommandField {
 protected:
-    // An open field with a quiet enemy (no recruiting, no collectors).
-    void SetUp() override {
-        CommandTest::SetUp();
-        beginOpen(m);
-        m.recruitTimer = 1e9f;
-    }
-
     // Whether `shooter` fires this step at a target `distance` px to its right.
     bool firesAt(Kind shooter, Kind target, float distance) {
         beginOpen(m);
@@ -42,8 +35,6 @@ protected:
             m.updateCombatUnit(m.units[0], 0.f, nullptr);
         return !m.projectiles.empty();
     }
-
-    CommandMode m;
 };
 
 TEST_F(CommandCombat, RangesAreStrict) {

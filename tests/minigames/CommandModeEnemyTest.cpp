@@ -24,15 +24,7 @@ void placeCells(CommandMode& m, Cell type, int n) {
 
 } // namespace
 
-class CommandEnemy : public CommandTest {
-protected:
-    void SetUp() override {
-        CommandTest::SetUp();
-        beginOpen(m);
-        m.recruitTimer = 1e9f;
-    }
-    CommandMode m;
-};
+class CommandEnemy : public CommandField {};
 
 TEST_F(CommandEnemy, EachTermOfTheAssessment) {
     struct Row {

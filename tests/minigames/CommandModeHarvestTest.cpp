@@ -15,15 +15,7 @@ int oreAt(const CommandMode& m, int x, int y) {
 
 } // namespace
 
-class CommandHarvest : public CommandTest {
-protected:
-    void SetUp() override {
-        CommandTest::SetUp();
-        beginOpen(m);
-        m.recruitTimer = 1e9f;
-    }
-    CommandMode m;
-};
+class CommandHarvest : public CommandField {};
 
 TEST_F(CommandHarvest, BitesOfUpToFourEveryThreeAndAHalfTenths) {
     putOre(m, 5, 5, 10);

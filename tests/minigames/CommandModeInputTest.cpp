@@ -4,15 +4,7 @@
 
 #include <limits>
 
-class CommandInput : public CommandTest {
-protected:
-    void SetUp() override {
-        CommandTest::SetUp();
-        beginOpen(m);
-        m.recruitTimer = 1e9f;
-    }
-    CommandMode m;
-};
+class CommandInput : public CommandField {};
 
 TEST_F(CommandInput, TheCancelLadder) {
     struct Row {

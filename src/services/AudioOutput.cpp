@@ -5,7 +5,6 @@
 #include <SFML/System/Err.hpp>
 
 #include <new>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -13,28 +12,13 @@ namespace {
 bool checked_ = false;
 bool available_ = false;
 
-// Sends SFML's error stream into a string while it lives.
-class ErrorsToString {
-public:
-    ErrorsToString() : old_(sf::err().rdbuf(text_.rdbuf())) {}
-    ~ErrorsToString() { sf::err().rdbuf(old_); }
-    ErrorsToString(const ErrorsToString&) = delete;
-    ErrorsToString& operator=(const ErrorsToString&) = delete;
-
-    bool empty() const { return text_.str().empty(); }
-
-private:
-    std::ostringstream text_;
-    std::streambuf* old_;
-};
-
 // Without a device every OpenAL call fails and SFML says so on its error
 // stream; the status it then reports is read from memory OpenAL never
 // wrote. So the probe counts as played only if the sound reports Playing
 // and the library had nothing to complain about.
 bool probe() {
     try {
-        const ErrorsToString errors;
+        const LibraryErrorsHeld errors;
         const std::vector<sf::Int16> silence(2205, 0); // 0.1 s at 22050 Hz
         sf::SoundBuffer buffer;
         if (!buffer.loadFromSamples(silence.data(), silence.size(), 1, 22050))
@@ -51,6 +35,12 @@ bool probe() {
 }
 
 } // namespace
+
+LibraryErrorsHeld::LibraryErrorsHeld() : old_(sf::err().rdbuf(text_.rdbuf())) {}
+
+LibraryErrorsHeld::~LibraryErrorsHeld() {
+    sf::err().rdbuf(old_);
+}
 
 bool AudioOutput::available() {
     if (!checked_) {

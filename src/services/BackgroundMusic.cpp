@@ -2,11 +2,12 @@
 
 #include "services/AudioOutput.h"
 
-#include <SFML/System/FileInputStream.hpp>
-
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,9 +32,10 @@ const TrackPair kPairs[] = {
 };
 constexpr int kPairCount = static_cast<int>(sizeof(kPairs) / sizeof(kPairs[0]));
 
-const char* const kFolders[] = {
-    "", "src/", "assets/", "../src/", "../assets/", "/usr/share/kwazzors-tumbly/",
-};
+// The relative lookup folders, before the installed game's folder.
+const char* const kRelativeFolders[] = {"", "src/", "assets/", "../src/", "../assets/"};
+
+std::string installedFolder_ = BackgroundMusic::kInstalledFolder;
 
 const TrackPair& pairOf(MusicPlaylist p) {
     const int i = static_cast<int>(p);
@@ -42,19 +44,44 @@ const TrackPair& pairOf(MusicPlaylist p) {
     return kPairs[i];
 }
 
-// The first candidate path that opens for reading, or "" when none does.
+// True when the path leads, after any links, to a regular file that opens
+// for reading. Only such a file is ever handed to the audio library: on a
+// folder it would spin for ever, and opening a named pipe would wait for a
+// writer, so the test opens without waiting.
+bool isTrackFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+// The first candidate path that is a track file, or "" when none is.
 // Whether it holds music is found out when it is played.
 std::string findTrack(const std::string& name) {
-    for (const char* folder : kFolders) {
+    for (const std::string& folder : BackgroundMusic::lookupFolders()) {
         const std::string path = folder + name;
-        sf::FileInputStream file;
-        if (file.open(path))
-            return path; // closed again as `file` goes
+        if (isTrackFile(path))
+            return path;
     }
     return std::string();
 }
 
 } // namespace
+
+std::array<std::string, 6> BackgroundMusic::lookupFolders() {
+    std::array<std::string, 6> folders;
+    for (std::size_t i = 0; i < 5; ++i)
+        folders[i] = kRelativeFolders[i];
+    folders[5] = installedFolder_;
+    return folders;
+}
+
+void BackgroundMusic::setInstalledFolder(const std::string& folder) {
+    installedFolder_ = folder;
+}
 
 BackgroundMusic::BackgroundMusic() {
     haveTracks = resolveTracks(MusicPlaylist::Main);
@@ -109,7 +136,15 @@ void BackgroundMusic::playRandom() {
         index = lastTrack == 0 ? 1 : 0;
     }
     std::string& path = tracks[static_cast<std::size_t>(index)];
-    if (!stream.openFromFile(path)) {
+    // The library's own complaint about the file is held back: the line below
+    // says it. A file that has turned into something else since the lookup
+    // is not opened at all.
+    bool opened = false;
+    if (isTrackFile(path)) {
+        const LibraryErrorsHeld held;
+        opened = stream.openFromFile(path);
+    }
+    if (!opened) {
         std::cerr << "Background music: failed to open \"" << path << "\"\n";
         path.clear(); // dropped for this playlist
         haveTracks = !tracks[0].empty() || !tracks[1].empty();

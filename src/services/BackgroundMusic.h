@@ -21,7 +21,9 @@ enum class MusicPlaylist : int {
 // Streams the game's music, one Ogg Vorbis track at a time from the current
 // playlist's pair. Each track is looked up by name in the working directory,
 // "src/", "assets/", "../src/", "../assets/" and
-// "/usr/share/kwazzors-tumbly/", in that order. The first track of a pair is
+// "/usr/share/kwazzors-tumbly/", in that order; only a regular file (after
+// any links) counts as found, so a folder or a named pipe of that name is
+// passed over like a missing file. The first track of a pair is
 // picked at random, then the two alternate; whenever the stream has stopped
 // (its track ended, `stop`, the end of a fade) the next `update` starts the
 // other one at volume 45.
@@ -33,6 +35,16 @@ enum class MusicPlaylist : int {
 class BackgroundMusic {
 public:
     static constexpr float kVolume = 45.f; // of 100, at the start of every track
+    // The installed game's tracks, the last folder a track is looked up in.
+    static constexpr const char* kInstalledFolder = "/usr/share/kwazzors-tumbly/";
+
+    // The six folders a track is looked up in, in order, each ending in "/"
+    // (the first, the working directory, is "").
+    static std::array<std::string, 6> lookupFolders();
+    // Test seam: the sixth folder instead of kInstalledFolder (with its
+    // final "/"), so that tracks installed on the machine never change what a
+    // test sees. Main thread only.
+    static void setInstalledFolder(const std::string& folder);
 
     BackgroundMusic();
 

@@ -5,8 +5,17 @@
 
 #include <SFML/System/Sleep.hpp>
 
+#include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <future>
 #include <set>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -31,8 +40,6 @@ const PairCase kPairs[] = {
     {MusicPlaylist::Qbert, "qbert1.ogg", "qbert2.ogg"},
 };
 
-const char* const kFolders[] = {"", "src/", "assets/", "../src/", "../assets/"};
-
 constexpr float kFrame = 1.f / 60.f;
 
 float secondsOf(const sf::Music& m) {
@@ -47,9 +54,6 @@ protected:
         const TestTracks& t = TestTracks::get();
         if (t.shortTrack.empty() || t.longTrack.empty() || t.steadyTrack.empty())
             FAIL() << "sox could not render the test tracks";
-        for (const PairCase& p : kPairs)
-            if (installedTrack(p.first) || installedTrack(p.second))
-                GTEST_SKIP() << "installed tracks in /usr/share/kwazzors-tumbly shadow the test folders";
     }
 
     // Both Main tracks in assets/: the first 0.3 s, the second 0.6 s long.
@@ -67,14 +71,16 @@ protected:
 };
 
 TEST_F(BackgroundMusicTest, LooksEachTrackUpInFolderOrder) {
-    // The track lies in folders k..4; the lookup takes folder k.
-    for (int k = 0; k < 5; ++k) {
+    // The track lies in folders k..5; the lookup takes folder k. The sixth is
+    // the installed game's, here the tree's stand-in for it.
+    const std::string folders[6] = {"", "src/", "assets/", "../src/", "../assets/", folder.installed()};
+    for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(k);
         folder.clear();
-        for (int j = k; j < 5; ++j)
-            folder.putBytes(kFolders[j], "backgroundsong.ogg", "any bytes");
+        for (int j = k; j < 6; ++j)
+            folder.putBytes(folders[j], "backgroundsong.ogg", "any bytes");
         const BackgroundMusic music;
-        EXPECT_EQ(music.tracks[0], std::string(kFolders[k]) + "backgroundsong.ogg");
+        EXPECT_EQ(music.tracks[0], folders[k] + "backgroundsong.ogg");
         EXPECT_EQ(music.tracks[1], "");
         EXPECT_TRUE(music.haveTracks);
     }
@@ -86,6 +92,110 @@ TEST_F(BackgroundMusicTest, LooksEachTrackUpInFolderOrder) {
     music.setPlaylist(MusicPlaylist::Kart);
     EXPECT_EQ(music.tracks[0], "src/kart1.ogg");
     EXPECT_EQ(music.tracks[1], "../assets/kart2.ogg");
+}
+
+// While a test runs the sixth lookup folder is its tree's own, so tracks
+// installed on the machine (in /usr/share/kwazzors-tumbly) change nothing it
+// sees; outside a test the game looks in the installed folder last.
+TEST(BackgroundMusicLookup, AnInstalledCopyChangesNothingATestSees) {
+    const std::array<std::string, 6> game = {"",        "src/",       "assets/",
+                                             "../src/", "../assets/", "/usr/share/kwazzors-tumbly/"};
+    EXPECT_EQ(BackgroundMusic::lookupFolders(), game);
+    {
+        const MusicFolder folder;
+        std::array<std::string, 6> test = game;
+        test[5] = folder.installed();
+        EXPECT_EQ(BackgroundMusic::lookupFolders(), test);
+        // An empty tree finds no track of any playlist, whatever is installed.
+        CaptureStderr();
+        BackgroundMusic music;
+        EXPECT_FALSE(music.haveTracks);
+        for (const PairCase& p : kPairs) {
+            music.setPlaylist(p.playlist);
+            EXPECT_FALSE(music.haveTracks) << p.first;
+        }
+        (void)GetCapturedStderr();
+    }
+    EXPECT_EQ(BackgroundMusic::lookupFolders(), game);
+}
+
+namespace {
+
+// Runs `step` on a thread of its own and waits at most `seconds` for it. A
+// lookup blocked on a pipe or an audio library spinning on a folder cannot be
+// called off, so when the time runs out the test program ends there, failed.
+void withinSeconds(int seconds, const std::function<void()>& step) {
+    std::future<void> done = std::async(std::launch::async, step);
+    if (done.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
+        std::fprintf(stderr, "FAILED: the music player hung for %d s\n", seconds);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    done.get();
+}
+
+} // namespace
+
+// A folder, a named pipe, or a link to a folder under a track's name is
+// passed over like a missing file: the missing line, no hang in the lookup
+// (a pipe without a writer) nor in the audio library (which spins on a
+// folder), and a real track in a later folder is found past them.
+TEST_F(BackgroundMusicTest, FoldersAndPipesNamedLikeTracksAreMissing) {
+    fs::create_directory("assets/backgroundsong.ogg");
+    ASSERT_EQ(mkfifo("src/backgroundsong2.ogg", 0644), 0);
+    ASSERT_EQ(mkfifo((folder.installed() + "kart1.ogg").c_str(), 0644), 0);
+    fs::create_directory("../elsewhere");
+    fs::create_directory_symlink("../elsewhere", "kart2.ogg");
+    withinSeconds(20, [&] {
+        CaptureStderr();
+        BackgroundMusic music;
+        for (int frame = 0; frame < 30; ++frame)
+            music.update(kFrame);
+        EXPECT_FALSE(music.haveTracks);
+        EXPECT_FALSE(music.playing());
+        music.setPlaylist(MusicPlaylist::Kart);
+        for (int frame = 0; frame < 30; ++frame)
+            music.update(kFrame);
+        EXPECT_EQ(music.tracks[0], "");
+        EXPECT_EQ(music.tracks[1], "");
+        EXPECT_FALSE(music.playing());
+
+        // Past the folder in assets/, a track in ../assets/ is found.
+        folder.put("../assets/", "backgroundsong.ogg", TestTracks::get().steadyTrack);
+        music.setPlaylist(MusicPlaylist::Main);
+        EXPECT_EQ(music.tracks[0], "../assets/backgroundsong.ogg");
+        EXPECT_EQ(music.tracks[1], "");
+        music.update(kFrame);
+        EXPECT_TRUE(music.playing());
+        EXPECT_EQ(GetCapturedStderr(),
+                  "Background music: could not find main tracks (backgroundsong.ogg / backgroundsong2.ogg)\n"
+                  "Background music: could not find tracks for playlist (kart1.ogg / kart2.ogg)\n");
+    });
+}
+
+// A track found at the lookup that is a folder or a pipe by the time it is
+// played: reported once as failing to open, dropped, and no hang.
+TEST_F(BackgroundMusicTest, TrackTurnedIntoAFolderOrPipeIsDroppedWithoutAHang) {
+    putMainPair();
+    withinSeconds(20, [&] {
+        CaptureStderr();
+        BackgroundMusic music;
+        ASSERT_EQ(music.tracks[0], "assets/backgroundsong.ogg");
+        ASSERT_EQ(music.tracks[1], "assets/backgroundsong2.ogg");
+        folder.remove("assets/", "backgroundsong.ogg");
+        fs::create_directory("assets/backgroundsong.ogg");
+        folder.remove("assets/", "backgroundsong2.ogg");
+        ASSERT_EQ(mkfifo("assets/backgroundsong2.ogg", 0644), 0);
+        for (int frame = 0; frame < 30; ++frame)
+            music.update(kFrame);
+        EXPECT_FALSE(music.haveTracks);
+        EXPECT_FALSE(music.playing());
+        const std::string lines = GetCapturedStderr();
+        // Both are dropped, in the order they came up.
+        const std::string folderLine = "Background music: failed to open \"assets/backgroundsong.ogg\"\n";
+        const std::string pipeLine = "Background music: failed to open \"assets/backgroundsong2.ogg\"\n";
+        EXPECT_TRUE(lines == folderLine + pipeLine || lines == pipeLine + folderLine) << lines;
+    });
 }
 
 TEST_F(BackgroundMusicTest, SelectsEveryPlaylistsOwnPair) {
@@ -231,9 +341,8 @@ TEST_F(BackgroundMusicTest, BrokenTrackIsReportedOnceAndDropped) {
         music.stop();
     }
     music.update(kFrame);
-    const std::vector<std::string> lines = musicLines(GetCapturedStderr());
-    EXPECT_EQ(lines,
-              std::vector<std::string>{"Background music: failed to open \"assets/backgroundsong.ogg\""});
+    // Standard error holds this one line and nothing of the audio library's.
+    EXPECT_EQ(GetCapturedStderr(), "Background music: failed to open \"assets/backgroundsong.ogg\"\n");
     EXPECT_EQ(music.tracks[0], "");
     EXPECT_TRUE(music.haveTracks);
     EXPECT_EQ(music.lastTrack, 1);
@@ -255,8 +364,7 @@ TEST_F(BackgroundMusicTest, BrokenLoneTrackLeavesThePlaylistSilentUntilAnotherIs
     music.update(kFrame);
     EXPECT_TRUE(music.playing());
     EXPECT_EQ(music.lastTrack, 0);
-    EXPECT_EQ(musicLines(GetCapturedStderr()),
-              std::vector<std::string>{"Background music: failed to open \"backgroundsong.ogg\""});
+    EXPECT_EQ(GetCapturedStderr(), "Background music: failed to open \"backgroundsong.ogg\"\n");
 }
 
 TEST_F(BackgroundMusicTest, TrackThatDisappearsIsReportedOnceAndTheOtherPlaysOn) {
@@ -278,8 +386,8 @@ TEST_F(BackgroundMusicTest, TrackThatDisappearsIsReportedOnceAndTheOtherPlaysOn)
         EXPECT_TRUE(music.playing());
         music.stop();
     }
-    EXPECT_EQ(musicLines(GetCapturedStderr()),
-              std::vector<std::string>{"Background music: failed to open \"" + gonePath + "\""});
+    // Standard error holds this one line and nothing of the audio library's.
+    EXPECT_EQ(GetCapturedStderr(), "Background music: failed to open \"" + gonePath + "\"\n");
 }
 
 TEST_F(BackgroundMusicTest, FadeOutIsLinearAndEndsStopped) {

@@ -1,8 +1,11 @@
 #include "services/MusicFolder.h"
 
+#include "services/BackgroundMusic.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -53,14 +56,18 @@ MusicFolder::MusicFolder() {
     if (!mkdtemp(tmpl.data()))
         throw std::runtime_error("mkdtemp failed");
     root_ = tmpl;
-    for (const char* sub : {"work/src", "work/assets", "src", "assets"})
+    for (const char* sub : {"work/src", "work/assets", "src", "assets", "installed/kwazzors-tumbly"})
         fs::create_directories(fs::path(root_) / sub);
+    installed_ = root_ + "/installed/kwazzors-tumbly/";
+    oldInstalled_ = BackgroundMusic::lookupFolders()[5];
+    BackgroundMusic::setInstalledFolder(installed_);
     oldCwd_ = fs::current_path().string();
     fs::current_path(fs::path(root_) / "work");
 }
 
 MusicFolder::~MusicFolder() {
     std::error_code ec;
+    BackgroundMusic::setInstalledFolder(oldInstalled_);
     fs::current_path(oldCwd_, ec);
     fs::remove_all(root_, ec);
 }
@@ -79,15 +86,13 @@ void MusicFolder::remove(const std::string& folder, const std::string& name) con
 }
 
 void MusicFolder::clear() const {
-    for (const char* folder : kRelativeFolders) {
-        for (const auto& entry : fs::directory_iterator(folder[0] ? folder : "."))
+    std::vector<std::string> folders(std::begin(kRelativeFolders), std::end(kRelativeFolders));
+    folders.push_back(installed_);
+    for (const std::string& folder : folders) {
+        for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder))
             if (entry.is_regular_file())
                 fs::remove(entry.path());
     }
-}
-
-bool installedTrack(const std::string& name) {
-    return fs::exists("/usr/share/kwazzors-tumbly/" + name);
 }
 
 std::vector<std::string> musicLines(const std::string& captured) {

@@ -25,9 +25,12 @@ private:
 };
 
 // Runs a test inside a fresh folder tree and restores the working directory
-// afterwards. The working directory is <root>/work, so the music player's
-// relative lookup folders all lie inside the tree:
-//   "" and "src/", "assets/" under <root>/work; "../src/", "../assets/" under <root>.
+// and the music player's installed folder afterwards. The working directory
+// is <root>/work, and the installed folder is pointed at
+// <root>/installed/kwazzors-tumbly/, so all six lookup folders lie inside the
+// tree and tracks installed on the machine change nothing a test sees:
+//   "" and "src/", "assets/" under <root>/work; "../src/", "../assets/" under
+//   <root>; installed() the absolute sixth.
 class MusicFolder {
 public:
     MusicFolder();
@@ -35,23 +38,22 @@ public:
     MusicFolder(const MusicFolder&) = delete;
     MusicFolder& operator=(const MusicFolder&) = delete;
 
-    // Copies `source` to `folder` + `name` (folder relative to the working
-    // directory, one of the lookup folders).
+    // Copies `source` to `folder` + `name` (folder one of the lookup folders:
+    // relative to the working directory, or installed()).
     void put(const std::string& folder, const std::string& name, const std::string& source) const;
     void putBytes(const std::string& folder, const std::string& name, const std::string& bytes) const;
     void remove(const std::string& folder, const std::string& name) const;
     void clear() const; // empties every lookup folder
 
     const std::string& root() const { return root_; }
+    const std::string& installed() const { return installed_; } // ends in "/"
 
 private:
     std::string root_;
+    std::string installed_;
+    std::string oldInstalled_;
     std::string oldCwd_;
 };
-
-// True when the installed data folder holds this track, which would shadow
-// a test that needs the track to be missing.
-bool installedTrack(const std::string& name);
 
 // The lines of captured standard error that start "Background music: ".
 std::vector<std::string> musicLines(const std::string& captured);

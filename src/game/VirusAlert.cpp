@@ -44,6 +44,16 @@ void fillRect(sf::RenderTarget& target, sf::Vector2f pos, sf::Vector2f size, sf:
     target.draw(rect);
 }
 
+// One axis-aligned rectangle as two triangles, for drawing many in one call.
+void appendRect(sf::VertexArray& triangles, sf::Vector2f pos, sf::Vector2f size, sf::Color color) {
+    const sf::Vector2f a = pos;
+    const sf::Vector2f b(pos.x + size.x, pos.y);
+    const sf::Vector2f c = pos + size;
+    const sf::Vector2f d(pos.x, pos.y + size.y);
+    for (const sf::Vector2f& p : {a, b, c, a, c, d})
+        triangles.append(sf::Vertex(p, color));
+}
+
 sf::Uint8 alphaOf(float a) {
     return static_cast<sf::Uint8>(static_cast<int>(a));
 }
@@ -221,13 +231,8 @@ void VirusAlert::draw(sf::RenderTarget& target) const {
 
     // Scanlines every 3 px, drawn in one batch.
     sf::VertexArray scanlines(sf::Triangles);
-    const sf::Color shade(0, 0, 0, 40);
-    for (int i = 0; i < 120; ++i) {
-        const float y = static_cast<float>(3 * i);
-        const sf::Vector2f a(0.f, y), b(kFieldW, y), c(kFieldW, y + 1.f), d(0.f, y + 1.f);
-        for (const sf::Vector2f& p : {a, b, c, a, c, d})
-            scanlines.append(sf::Vertex(p, shade));
-    }
+    for (int i = 0; i < 120; ++i)
+        appendRect(scanlines, {0.f, static_cast<float>(3 * i)}, {kFieldW, 1.f}, sf::Color(0, 0, 0, 40));
     target.draw(scanlines);
 
     if (phase <= 1) {
@@ -274,17 +279,20 @@ void VirusAlert::drawGlitchBars(sf::RenderTarget& target, float intensity) const
     const int n = static_cast<int>(10.f * g) + 6;
     const sf::Color green(0, 255, 70, alphaOf(80.f * g + 40.f));
     const sf::Color pink(255, 0, 80, alphaOf(60.f * g + 30.f));
+    // Bars, then slabs, in one batch (drawn in this order).
+    sf::VertexArray rects(sf::Triangles);
     for (int i = 0; i < n; ++i) {
         const float fi = static_cast<float>(i);
         const float y = std::fmod((17.f * fi + 40.f) * totalTime + 47.f * fi, 360.f);
-        fillRect(target, {0.f, y}, {kFieldW, static_cast<float>(i % 5 + 2)}, i % 3 == 0 ? green : pink);
+        appendRect(rects, {0.f, y}, {kFieldW, static_cast<float>(i % 5 + 2)}, i % 3 == 0 ? green : pink);
     }
     for (int i = 0; i < 4; ++i) {
         const float fi = static_cast<float>(i);
         const float x = std::fmod(120.f * totalTime + 90.f * fi, 416.f);
         const float y = 360.f * std::fmod(0.5f * std::sin(9.f * totalTime + fi) + 0.5f, 1.f);
-        fillRect(target, {x, y}, {224.f, 8.f}, sf::Color(255, 0, 255, 35));
+        appendRect(rects, {x, y}, {224.f, 8.f}, sf::Color(255, 0, 255, 35));
     }
+    target.draw(rects);
 }
 
 void VirusAlert::drawIcon(sf::RenderTarget& target, const DesktopIcon& icon, bool highlighted) const {

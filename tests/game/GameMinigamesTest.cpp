@@ -807,6 +807,34 @@ TEST_F(VirusMode, SoakThroughAlertsPortalsAndPyramidHop) {
             game().draw(texture);
     }
     EXPECT_GT(alerts, soakFrames(20000) / 1000);
-    EXPECT_GT(qbertRuns, 2);
+    EXPECT_GT(qbertRuns, soakFrames(20000) / 10000);
     EXPECT_GT(restarts, 0);
+}
+
+// Events on a minigame screen go to the minigame alone, so Pad hears of no
+// plug; its frame sampling picks the pad up, and the hints follow.
+TEST_F(GameMinigames, APadPluggedOrPulledMidMinigameChangesItsHintsNextFrame) {
+    frame();
+    game().debugStartQbert();
+    frame();
+    const std::string keyboard = "AW/DW/AS/DS hop  Enter+chord fire  Space spray  Esc bail";
+    const std::string padHint = "D-pad/stick hop  RB+chord fire  A spray  B bail";
+    EXPECT_NE(findText(recordDraw(), keyboard), nullptr);
+    plugPad();
+    sf::Event plug;
+    plug.type = sf::Event::JoystickConnected;
+    plug.joystickConnect.joystickId = 0;
+    frame({plug});
+    EXPECT_NE(findText(recordDraw(), padHint), nullptr);
+    // The stick now hops: down-right from the apex.
+    pad.joysticks[0].axis[sf::Joystick::X] = 100.f;
+    pad.joysticks[0].axis[sf::Joystick::Y] = 100.f;
+    frame();
+    EXPECT_EQ(probe().qbert().row, 1);
+    EXPECT_EQ(probe().qbert().col, 1);
+    pad.joysticks[0] = {};
+    plug.type = sf::Event::JoystickDisconnected;
+    frame({plug});
+    EXPECT_NE(findText(recordDraw(), keyboard), nullptr);
+    EXPECT_EQ(probe().screen(), Screen::PyramidHop);
 }

@@ -743,9 +743,11 @@ TEST_F(VirusMode, TheAlertIsDrawnOverTheHud) {
 
 // A seeded Virus run under random keys, pad buttons, sticks and plugs: alerts
 // come every couple of seconds, most of them open Pyramid Hop, and ended runs
-// start again.
+// start again. KT_SOAK_SEED picks another seed.
 TEST_F(VirusMode, SoakThroughAlertsPortalsAndPyramidHop) {
-    std::srand(20240611);
+    game(); // built first: it seeds the generator from the clock
+    const char* seedText = std::getenv("KT_SOAK_SEED");
+    std::srand(seedText ? static_cast<unsigned>(std::atoi(seedText)) : 20240611u);
     const std::vector<sf::Keyboard::Key> keys = {
         sf::Keyboard::Left,  sf::Keyboard::Right,    sf::Keyboard::Up,     sf::Keyboard::Down,
         sf::Keyboard::A,     sf::Keyboard::D,        sf::Keyboard::W,      sf::Keyboard::S,
@@ -759,6 +761,7 @@ TEST_F(VirusMode, SoakThroughAlertsPortalsAndPyramidHop) {
     int qbertRuns = 0;
     int restarts = 0;
     Screen before = probe().screen();
+    int onScreen = 0; // frames on the current screen
     sf::RenderTexture texture;
     ASSERT_TRUE(texture.create(640, 360));
     const int frames = soakFrames(20000);
@@ -771,7 +774,12 @@ TEST_F(VirusMode, SoakThroughAlertsPortalsAndPyramidHop) {
         if (probe().screen() == Screen::Arcade && probe().virusAlertTimer() > 2.f)
             probe().virusAlertTimer() = 2.f;
 
-        const std::vector<sf::Event> events = randomInputFrame(pad, keys);
+        std::vector<sf::Event> events = randomInputFrame(pad, keys);
+        // The other minigames are bailed out of after 4 s, so that the run
+        // keeps meeting alerts.
+        onScreen = probe().screen() == before ? onScreen + 1 : 0;
+        if (probe().screen() != Screen::Arcade && probe().screen() != Screen::PyramidHop && onScreen > 240)
+            events.push_back(keyEvent(sf::Keyboard::Escape));
         const bool alertBefore = probe().virusAlert().active;
         frame(events);
 

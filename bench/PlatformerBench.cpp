@@ -7,6 +7,7 @@
 #include "PlatformerHeavy.h"
 
 #include "BenchPlayfield.h"
+#include "DrawCalls.h"
 
 #include "minigames/PlatformerMode.h"
 #include "services/PadInput.h"
@@ -15,27 +16,9 @@
 #include <SFML/OpenGL.hpp>
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-
-namespace {
-
-long drawCalls_ = 0; // glDrawArrays calls since the counter was last read
-
-} // namespace
-
-// Every SFML draw ends in one glDrawArrays; this definition stands in front
-// of the GL library's, counts the call and passes it on.
-extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
-    using DrawArrays = void (*)(GLenum, GLint, GLsizei);
-    static const DrawArrays real = reinterpret_cast<DrawArrays>(dlsym(RTLD_NEXT, "glDrawArrays"));
-    ++drawCalls_;
-    if (real)
-        real(mode, first, count);
-}
 
 namespace {
 
@@ -95,9 +78,9 @@ static void BM_PlatformerHeavyFrame(benchmark::State& state) {
         m = scene.heavy;
         m.update(kFrame, nullptr);
         target.clear(sf::Color::Black);
-        drawCalls_ = 0;
+        drawCallCount() = 0;
         m.draw(target);
-        calls = drawCalls_;
+        calls = drawCallCount();
         target.display();
         glFinish();
     }

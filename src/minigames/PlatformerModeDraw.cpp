@@ -7,6 +7,7 @@
 #include "minigames/PlatformerMode.h"
 
 #include "minigames/MinigameFrame.h"
+#include "services/DrawBatch.h"
 #include "services/OrganicArt.h"
 #include "services/PadInput.h"
 #include "services/Playfield.h"
@@ -66,137 +67,6 @@ template <class S> S outlined(S shape, float thickness, sf::Color color) {
     shape.setOutlineColor(color);
     return shape;
 }
-
-// SFML's outward normal of the edge p1 -> p2.
-sf::Vector2f edgeNormal(sf::Vector2f p1, sf::Vector2f p2) {
-    sf::Vector2f n(p1.y - p2.y, p2.x - p1.x);
-    const float length = std::sqrt(n.x * n.x + n.y * n.y);
-    if (length != 0.f)
-        n /= length;
-    return n;
-}
-
-// Collects what a layer draws into one vertex array per run of the same
-// primitive type and draws it in order, so the pixels are those of drawing
-// each piece on its own with far fewer draw calls. A shape goes in as the
-// triangles SFML makes of it: its fill fan around the centre of its points'
-// bounds, then its outline strip.
-class DrawBatch {
-public:
-    explicit DrawBatch(sf::RenderTarget& target) : target_(target) {}
-    ~DrawBatch() { flush(); }
-    DrawBatch(const DrawBatch&) = delete;
-    DrawBatch& operator=(const DrawBatch&) = delete;
-
-    void shape(const sf::Shape& s) {
-        const std::size_t count = s.getPointCount();
-        if (count < 3)
-            return;
-        use(sf::Triangles);
-        points_.resize(count);
-        sf::Vector2f lo = s.getPoint(0);
-        sf::Vector2f hi = lo;
-        for (std::size_t i = 0; i < count; ++i) {
-            points_[i] = s.getPoint(i);
-            lo.x = std::min(lo.x, points_[i].x);
-            lo.y = std::min(lo.y, points_[i].y);
-            hi.x = std::max(hi.x, points_[i].x);
-            hi.y = std::max(hi.y, points_[i].y);
-        }
-        const sf::Vector2f centre(lo.x + (hi.x - lo.x) / 2.f, lo.y + (hi.y - lo.y) / 2.f);
-        const sf::Transform& tf = s.getTransform();
-        const sf::Color fill = s.getFillColor();
-        const sf::Vector2f c = tf.transformPoint(centre);
-        for (std::size_t i = 0; i < count; ++i) {
-            vertices_.append({c, fill});
-            vertices_.append({tf.transformPoint(points_[i]), fill});
-            vertices_.append({tf.transformPoint(points_[(i + 1) % count]), fill});
-        }
-
-        const float thickness = s.getOutlineThickness();
-        if (thickness == 0.f)
-            return;
-        const sf::Color line = s.getOutlineColor();
-        strip_.resize(2 * count + 2);
-        for (std::size_t i = 0; i < count; ++i) {
-            const sf::Vector2f p0 = points_[(i + count - 1) % count];
-            const sf::Vector2f p1 = points_[i];
-            const sf::Vector2f p2 = points_[(i + 1) % count];
-            sf::Vector2f n1 = edgeNormal(p0, p1);
-            sf::Vector2f n2 = edgeNormal(p1, p2);
-            const sf::Vector2f toCentre = centre - p1;
-            if (n1.x * toCentre.x + n1.y * toCentre.y > 0.f)
-                n1 = -n1;
-            if (n2.x * toCentre.x + n2.y * toCentre.y > 0.f)
-                n2 = -n2;
-            const float factor = 1.f + (n1.x * n2.x + n1.y * n2.y);
-            const sf::Vector2f normal = (n1 + n2) / factor;
-            strip_[2 * i] = p1;
-            strip_[2 * i + 1] = p1 + normal * thickness;
-        }
-        strip_[2 * count] = strip_[0];
-        strip_[2 * count + 1] = strip_[1];
-        for (std::size_t j = 0; j + 2 < strip_.size(); ++j)
-            for (std::size_t k = j; k < j + 3; ++k)
-                vertices_.append({tf.transformPoint(strip_[k]), line});
-    }
-
-    // A quad with one colour per corner (top left, top right, bottom right,
-    // bottom left), as the triangles (tl, tr, br) and (tl, br, bl).
-    void gradientQuad(sf::Vector2f topLeft, sf::Vector2f size, sf::Color tl, sf::Color tr, sf::Color br,
-                      sf::Color bl) {
-        use(sf::Triangles);
-        const sf::Vector2f b(topLeft.x + size.x, topLeft.y);
-        const sf::Vector2f c(topLeft.x + size.x, topLeft.y + size.y);
-        const sf::Vector2f d(topLeft.x, topLeft.y + size.y);
-        vertices_.append({topLeft, tl});
-        vertices_.append({b, tr});
-        vertices_.append({c, br});
-        vertices_.append({topLeft, tl});
-        vertices_.append({c, br});
-        vertices_.append({d, bl});
-    }
-
-    // A 1 px line (sf::Lines) from a to b.
-    void line(sf::Vector2f a, sf::Color ca, sf::Vector2f b, sf::Color cb) {
-        use(sf::Lines);
-        vertices_.append({a, ca});
-        vertices_.append({b, cb});
-    }
-
-    // A line of the given thickness, the band OrganicArt::drawLine draws.
-    void thickLine(sf::Vector2f a, sf::Vector2f b, sf::Color color, float thickness) {
-        sf::RectangleShape band;
-        if (OrganicArt::lineBand(a, b, color, thickness, band))
-            shape(band);
-    }
-
-    // The target for a piece drawn straight onto it; what was batched before
-    // goes out first, so the order stays.
-    sf::RenderTarget& direct() {
-        flush();
-        return target_;
-    }
-
-    void flush() {
-        if (vertices_.getVertexCount() > 0)
-            target_.draw(vertices_);
-        vertices_.clear();
-    }
-
-private:
-    void use(sf::PrimitiveType type) {
-        if (vertices_.getPrimitiveType() == type)
-            return;
-        flush();
-        vertices_.setPrimitiveType(type);
-    }
-
-    sf::RenderTarget& target_;
-    sf::VertexArray vertices_{sf::Triangles};
-    std::vector<sf::Vector2f> points_; // a shape's local points
-    std::vector<sf::Vector2f> strip_;  // a shape's local outline strip
-};
 
 // Remainder of v divided by m, in [0, m).
 float wrapInto(float v, float m) {

@@ -1,0 +1,158 @@
+#include "services/DrawBatch.h"
+
+#include "services/OrganicArt.h"
+
+#include <SFML/Graphics/RectangleShape.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// SFML's outward normal of the edge p1 -> p2.
+sf::Vector2f edgeNormal(sf::Vector2f p1, sf::Vector2f p2) {
+    sf::Vector2f n(p1.y - p2.y, p2.x - p1.x);
+    const float length = std::sqrt(n.x * n.x + n.y * n.y);
+    if (length != 0.f)
+        n /= length;
+    return n;
+}
+
+} // namespace
+
+void DrawBatch::shape(const sf::Shape& s) {
+    const std::size_t count = s.getPointCount();
+    if (count < 3)
+        return;
+    use(sf::Triangles);
+    points_.resize(count);
+    sf::Vector2f lo = s.getPoint(0);
+    sf::Vector2f hi = lo;
+    for (std::size_t i = 0; i < count; ++i) {
+        points_[i] = s.getPoint(i);
+        lo.x = std::min(lo.x, points_[i].x);
+        lo.y = std::min(lo.y, points_[i].y);
+        hi.x = std::max(hi.x, points_[i].x);
+        hi.y = std::max(hi.y, points_[i].y);
+    }
+    const sf::Vector2f centre(lo.x + (hi.x - lo.x) / 2.f, lo.y + (hi.y - lo.y) / 2.f);
+    const sf::Transform& tf = s.getTransform();
+    const sf::Color fill = s.getFillColor();
+    const sf::Vector2f c = tf.transformPoint(centre);
+    for (std::size_t i = 0; i < count; ++i) {
+        vertices_.append({c, fill});
+        vertices_.append({tf.transformPoint(points_[i]), fill});
+        vertices_.append({tf.transformPoint(points_[(i + 1) % count]), fill});
+    }
+
+    const float thickness = s.getOutlineThickness();
+    if (thickness == 0.f)
+        return;
+    const sf::Color line = s.getOutlineColor();
+    strip_.resize(2 * count + 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        const sf::Vector2f p0 = points_[(i + count - 1) % count];
+        const sf::Vector2f p1 = points_[i];
+        const sf::Vector2f p2 = points_[(i + 1) % count];
+        sf::Vector2f n1 = edgeNormal(p0, p1);
+        sf::Vector2f n2 = edgeNormal(p1, p2);
+        const sf::Vector2f toCentre = centre - p1;
+        if (n1.x * toCentre.x + n1.y * toCentre.y > 0.f)
+            n1 = -n1;
+        if (n2.x * toCentre.x + n2.y * toCentre.y > 0.f)
+            n2 = -n2;
+        const float factor = 1.f + (n1.x * n2.x + n1.y * n2.y);
+        const sf::Vector2f normal = (n1 + n2) / factor;
+        strip_[2 * i] = p1;
+        strip_[2 * i + 1] = p1 + normal * thickness;
+    }
+    strip_[2 * count] = strip_[0];
+    strip_[2 * count + 1] = strip_[1];
+    for (std::size_t j = 0; j + 2 < strip_.size(); ++j)
+        for (std::size_t k = j; k < j + 3; ++k)
+            vertices_.append({tf.transformPoint(strip_[k]), line});
+}
+
+void DrawBatch::vertices(const sf::VertexArray& array) {
+    const std::size_t count = array.getVertexCount();
+    switch (array.getPrimitiveType()) {
+    case sf::TriangleFan:
+        use(sf::Triangles);
+        for (std::size_t i = 1; i + 1 < count; ++i) {
+            vertices_.append(array[0]);
+            vertices_.append(array[i]);
+            vertices_.append(array[i + 1]);
+        }
+        break;
+    case sf::Triangles:
+        use(sf::Triangles);
+        for (std::size_t i = 0; i + 2 < count; i += 3) {
+            vertices_.append(array[i]);
+            vertices_.append(array[i + 1]);
+            vertices_.append(array[i + 2]);
+        }
+        break;
+    case sf::Lines:
+        use(sf::Lines);
+        for (std::size_t i = 0; i + 1 < count; i += 2) {
+            vertices_.append(array[i]);
+            vertices_.append(array[i + 1]);
+        }
+        break;
+    case sf::LineStrip:
+        use(sf::Lines);
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            vertices_.append(array[i]);
+            vertices_.append(array[i + 1]);
+        }
+        break;
+    default:
+        // Any other kind goes out on its own, in its place.
+        direct().draw(array);
+        break;
+    }
+}
+
+void DrawBatch::gradientQuad(sf::Vector2f topLeft, sf::Vector2f size, sf::Color tl, sf::Color tr,
+                             sf::Color br, sf::Color bl) {
+    use(sf::Triangles);
+    const sf::Vector2f b(topLeft.x + size.x, topLeft.y);
+    const sf::Vector2f c(topLeft.x + size.x, topLeft.y + size.y);
+    const sf::Vector2f d(topLeft.x, topLeft.y + size.y);
+    vertices_.append({topLeft, tl});
+    vertices_.append({b, tr});
+    vertices_.append({c, br});
+    vertices_.append({topLeft, tl});
+    vertices_.append({c, br});
+    vertices_.append({d, bl});
+}
+
+void DrawBatch::line(sf::Vector2f a, sf::Color ca, sf::Vector2f b, sf::Color cb) {
+    use(sf::Lines);
+    vertices_.append({a, ca});
+    vertices_.append({b, cb});
+}
+
+void DrawBatch::thickLine(sf::Vector2f a, sf::Vector2f b, sf::Color color, float thickness) {
+    sf::RectangleShape band;
+    if (OrganicArt::lineBand(a, b, color, thickness, band))
+        shape(band);
+}
+
+sf::RenderTarget& DrawBatch::direct() {
+    flush();
+    return target_;
+}
+
+void DrawBatch::flush() {
+    if (vertices_.getVertexCount() > 0)
+        target_.draw(vertices_);
+    vertices_.clear();
+}
+
+void DrawBatch::use(sf::PrimitiveType type) {
+    if (vertices_.getPrimitiveType() == type)
+        return;
+    flush();
+    vertices_.setPrimitiveType(type);
+}

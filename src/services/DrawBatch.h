@@ -1,0 +1,51 @@
+#pragma once
+
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/PrimitiveType.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Shape.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
+#include <SFML/System/Vector2.hpp>
+
+#include <vector>
+
+// Collects what a layer draws into one vertex array per run of the same
+// primitive type and draws it in order, so the pixels are those of drawing
+// each piece on its own with far fewer draw calls. A shape goes in as the
+// triangles SFML makes of it: its fill fan around the centre of its points'
+// bounds, then its outline strip; a triangle fan as the same triangles; a
+// line strip as its segments. What is collected goes out at flush, at
+// direct() and when the batch ends.
+class DrawBatch {
+public:
+    explicit DrawBatch(sf::RenderTarget& target) : target_(target) {}
+    ~DrawBatch() { flush(); }
+    DrawBatch(const DrawBatch&) = delete;
+    DrawBatch& operator=(const DrawBatch&) = delete;
+
+    void shape(const sf::Shape& s);
+    // A vertex array of triangle fans (as OrganicArt's builders make them),
+    // triangles, lines or line strips, already placed on the target.
+    void vertices(const sf::VertexArray& array);
+    // A quad with one colour per corner (top left, top right, bottom right,
+    // bottom left), as the triangles (tl, tr, br) and (tl, br, bl).
+    void gradientQuad(sf::Vector2f topLeft, sf::Vector2f size, sf::Color tl, sf::Color tr, sf::Color br,
+                      sf::Color bl);
+    // A 1 px line (sf::Lines) from a to b.
+    void line(sf::Vector2f a, sf::Color ca, sf::Vector2f b, sf::Color cb);
+    // A line of the given thickness, the band OrganicArt::drawLine draws.
+    void thickLine(sf::Vector2f a, sf::Vector2f b, sf::Color color, float thickness);
+
+    // The target for a piece drawn straight onto it; what was batched before
+    // goes out first, so the order stays.
+    sf::RenderTarget& direct();
+    void flush();
+
+private:
+    void use(sf::PrimitiveType type);
+
+    sf::RenderTarget& target_;
+    sf::VertexArray vertices_{sf::Triangles};
+    std::vector<sf::Vector2f> points_; // a shape's local points
+    std::vector<sf::Vector2f> strip_;  // a shape's local outline strip
+};

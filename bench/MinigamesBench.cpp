@@ -7,10 +7,12 @@
 // state back in; the Restore benchmark measures that copy alone.
 #include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
+#include "minigames/SideShooterMode.h"
 
 #include "BenchPlayfield.h"
 #include "CommandBaseScenes.h"
 #include "PlatformerHeavy.h"
+#include "SideShooterHeavy.h"
 
 #include "services/PadInput.h"
 
@@ -33,6 +35,13 @@ template <class M> struct HeaviestMoment;
 // (PlatformerHeavy.h).
 template <> struct HeaviestMoment<PlatformerMode> {
     static void build(PlatformerMode& m, PadDeviceState& pad) { buildHeaviestPlatformerRun(m, pad); }
+};
+
+// Side Shooter: the sixteenth wave's 38 enemies on screen, 40 enemy shots,
+// triple-gun homing volleys with the drone and the gun held, about 1,000
+// particles (SideShooterHeavy.h).
+template <> struct HeaviestMoment<SideShooterMode> {
+    static void build(SideShooterMode& m, PadDeviceState& pad) { buildHeaviestSideShooterRun(m, pad); }
 };
 
 // Command Base: its worst path-finding frame, 50 collectors failing their
@@ -109,6 +118,9 @@ template <class M> static void BM_MinigameDraw(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_MinigameRestore, PlatformerMode)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_MinigameUpdate, PlatformerMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK_TEMPLATE(BM_MinigameDraw, PlatformerMode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_MinigameRestore, SideShooterMode)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_MinigameUpdate, SideShooterMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK_TEMPLATE(BM_MinigameDraw, SideShooterMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_MinigameRestore, CommandMode)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_MinigameUpdate, CommandMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK_TEMPLATE(BM_MinigameDraw, CommandMode)->Unit(benchmark::kMillisecond)->UseRealTime();

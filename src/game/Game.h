@@ -16,6 +16,7 @@
 #include "minigames/CommandMode.h"
 #include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
+#include "minigames/SideShooterMode.h"
 #include "online/Scoreboard.h"
 #include "services/BackgroundMusic.h"
 #include "services/Playfield.h"
@@ -327,17 +328,18 @@ private:
     std::vector<Asteroid> asteroids; // rocks and saucers
     std::vector<Bullet> bullets;     // every shot on the arcade field
     std::vector<PowerPickup> pickups;
-    StickFigure stickFigure;   // walk-on threat from wave 5
-    Cyclist cyclist;           // walk-on threat from wave 6
-    AngryRockRobot robot;      // walk-on threat of any wave; holds no wave open
-    RandomEvents randomEvents; // the random visitors
-    Wingman wingman;           // the escort ship
-    PlatformerMode platformer; // Platform Leap
-    CommandMode command;       // Command Base
-    QbertMode qbert;           // Pyramid Hop
-    VirusAlert virusAlert;     // the fake-desktop hand-over of Virus Mode
-    MissileBattery missiles;   // sky missiles, from wave 3
-    ParticleSystem particles;  // effects of the arcade, menus and intro
+    StickFigure stickFigure;     // walk-on threat from wave 5
+    Cyclist cyclist;             // walk-on threat from wave 6
+    AngryRockRobot robot;        // walk-on threat of any wave; holds no wave open
+    RandomEvents randomEvents;   // the random visitors
+    Wingman wingman;             // the escort ship
+    PlatformerMode platformer;   // Platform Leap
+    SideShooterMode sideShooter; // Side Shooter
+    CommandMode command;         // Command Base
+    QbertMode qbert;             // Pyramid Hop
+    VirusAlert virusAlert;       // the fake-desktop hand-over of Virus Mode
+    MissileBattery missiles;     // sky missiles, from wave 3
+    ParticleSystem particles;    // effects of the arcade, menus and intro
     SoundFx sfx;
     BackgroundMusic music;
     WaveConfig waveConfig; // threat kinds of the current wave

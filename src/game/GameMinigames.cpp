@@ -26,6 +26,9 @@ template <class Self, class Visit> void Game::visitMinigame(Self& self, Screen s
     case Screen::PlatformLeap:
         visit(self.platformer);
         break;
+    case Screen::SideShooter:
+        visit(self.sideShooter);
+        break;
     case Screen::CommandBase:
         visit(self.command);
         break;

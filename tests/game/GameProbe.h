@@ -98,6 +98,7 @@ public:
     int& scoresScroll() { return g.scoresScroll; }
     bool& scoresTableWaiting() { return g.scoresTableWaiting; }
     PlatformerMode& platformer() { return g.platformer; }
+    SideShooterMode& sideShooter() { return g.sideShooter; }
     CommandMode& command() { return g.command; }
     QbertMode& qbert() { return g.qbert; }
     VirusAlert& virusAlert() { return g.virusAlert; }

@@ -834,6 +834,8 @@ TEST_F(GameTest, MinigameScreenLeavesThePlayfieldToTheMinigame) {
     probe().menuPage() = MenuPage::Minigames;
     game().handleEvent(keyEvent(sf::Keyboard::Enter));
     ASSERT_EQ(probe().screen(), Screen::SideShooter);
+    // Parked, the minigame draws nothing, and neither does the game.
+    probe().sideShooter().dismiss();
 
     std::vector<VectorFont::DrawRecord> records;
     const sf::Image image = pictureOver(sf::Color(200, 0, 200), &records);

@@ -7,6 +7,7 @@
 #include "minigames/MinigameFrame.h"
 #include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
+#include "minigames/SideShooterMode.h"
 
 #include "game/GameProbe.h"
 
@@ -46,6 +47,18 @@ template <> struct ContractKit<PlatformerMode> {
     }
 };
 
+// Side Shooter: the sixteenth wave's last enemy is gone; the next Play
+// frame clears it and the celebration begins.
+template <> struct ContractKit<SideShooterMode> {
+    static void celebrate(SideShooterMode& m) {
+        m.phase = SideShooterMode::Phase::Play;
+        m.wave = 15;
+        m.waveActive = true;
+        m.enemies.clear();
+        m.update(1.f / 60.f, nullptr);
+    }
+};
+
 template <> struct ContractKit<QbertMode> {
     static void celebrate(QbertMode& m) {
         m.flipped.assign(28, 1);
@@ -70,7 +83,7 @@ template <> struct ContractKit<CommandMode> {
     }
 };
 
-using MinigameTypes = ::testing::Types<PlatformerMode, CommandMode, QbertMode>;
+using MinigameTypes = ::testing::Types<PlatformerMode, SideShooterMode, CommandMode, QbertMode>;
 
 const float kFrame = 1.f / 60.f;
 const sf::Color kMagenta(255, 0, 255);

@@ -6,41 +6,16 @@
 // Drawing needs an X display (run the benchmarks under xvfb-run).
 #include "PlatformerHeavy.h"
 
-#include "BenchPlayfield.h"
-#include "DrawCalls.h"
+#include "HeavyScene.h"
 
 #include "minigames/PlatformerMode.h"
 #include "services/PadInput.h"
 
-#include <SFML/Graphics/RenderTexture.hpp>
-#include <SFML/OpenGL.hpp>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-
-namespace {
-
-const float kFrame = 1.f / 60.f;
-
-// The heaviest run, built once with its input held.
-struct HeavyScene {
-    PadDeviceState pad;
-    PlatformerMode heavy;
-    HeavyScene() {
-        Pad::setDeviceState(&pad);
-        Pad::resetForTest();
-        buildHeaviestPlatformerRun(heavy, pad);
-        Pad::update();
-    }
-    ~HeavyScene() {
-        Pad::setDeviceState(nullptr);
-        Pad::resetForTest();
-    }
-};
-
-} // namespace
 
 // The whole level build of begin over seeds 1 to 2,000, each seed once per
 // iteration: mean and slowest single build.
@@ -70,21 +45,9 @@ BENCHMARK(BM_PlatformerBeginSeeds)->Unit(benchmark::kMillisecond)->Iterations(1)
 // 640x360 playfield with the GPU work finished. The template benchmarks in
 // MinigamesBench.cpp measure the update, the draw and the copy back in alone.
 static void BM_PlatformerHeavyFrame(benchmark::State& state) {
-    HeavyScene scene;
+    HeavyScene<PlatformerMode> scene(buildHeaviestPlatformerRun);
     PlatformerMode m;
-    sf::RenderTexture& target = benchPlayfield();
-    long calls = 0;
-    for (auto _ : state) {
-        m = scene.heavy;
-        m.update(kFrame, nullptr);
-        target.clear(sf::Color::Black);
-        drawCallCount() = 0;
-        m.draw(target);
-        calls = drawCallCount();
-        target.display();
-        glFinish();
-    }
-    state.counters["draw_calls"] = static_cast<double>(calls);
+    runHeavyFrames(state, scene, m);
     state.counters["particles"] = static_cast<double>(m.particles.particles.size());
 }
 BENCHMARK(BM_PlatformerHeavyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);

@@ -6,39 +6,15 @@
 // Drawing needs an X display (run the benchmarks under xvfb-run).
 #include "SideShooterHeavy.h"
 
-#include "BenchPlayfield.h"
-#include "DrawCalls.h"
+#include "HeavyScene.h"
 
 #include "minigames/SideShooterMode.h"
 #include "services/PadInput.h"
 
-#include <SFML/Graphics/RenderTexture.hpp>
-#include <SFML/OpenGL.hpp>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
-
-namespace {
-
-const float kFrame = 1.f / 60.f;
-
-struct HeavyScene {
-    PadDeviceState pad;
-    SideShooterMode heavy;
-    HeavyScene() {
-        Pad::setDeviceState(&pad);
-        Pad::resetForTest();
-        buildHeaviestSideShooterRun(heavy, pad);
-        Pad::update();
-    }
-    ~HeavyScene() {
-        Pad::setDeviceState(nullptr);
-        Pad::resetForTest();
-    }
-};
-
-} // namespace
 
 // begin: the frame's resets, 160 segments and 90 stars.
 static void BM_SideShooterBegin(benchmark::State& state) {
@@ -57,21 +33,9 @@ BENCHMARK(BM_SideShooterBegin)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 // 640x360 playfield with the GPU work finished. The template benchmarks in
 // MinigamesBench.cpp measure the update, the draw and the copy back in alone.
 static void BM_SideShooterHeavyFrame(benchmark::State& state) {
-    HeavyScene scene;
+    HeavyScene<SideShooterMode> scene(buildHeaviestSideShooterRun);
     SideShooterMode m;
-    sf::RenderTexture& target = benchPlayfield();
-    long calls = 0;
-    for (auto _ : state) {
-        m = scene.heavy;
-        m.update(kFrame, nullptr);
-        target.clear(sf::Color::Black);
-        drawCallCount() = 0;
-        m.draw(target);
-        calls = drawCallCount();
-        target.display();
-        glFinish();
-    }
-    state.counters["draw_calls"] = static_cast<double>(calls);
+    runHeavyFrames(state, scene, m);
     state.counters["enemies"] = static_cast<double>(m.enemies.size());
     state.counters["shots"] = static_cast<double>(m.bullets.size());
     state.counters["particles"] = static_cast<double>(m.particles.particles.size());

@@ -36,15 +36,6 @@ sf::Color withAlpha(sf::Color c, float a) {
     return c;
 }
 
-// A 30-point circle centred on p.
-sf::CircleShape circleAt(sf::Vector2f p, float r, sf::Color fill) {
-    sf::CircleShape c(r, kCirclePoints);
-    c.setOrigin(r, r);
-    c.setPosition(p);
-    c.setFillColor(fill);
-    return c;
-}
-
 sf::ConvexShape polygon(std::initializer_list<sf::Vector2f> points, sf::Vector2f at, sf::Color fill) {
     sf::ConvexShape shape(points.size());
     std::size_t i = 0;
@@ -107,13 +98,13 @@ void appendMob(DrawBatch& batch, const PlatformerMode::Mob& mob) {
     switch (mob.kind) {
     case 1:
     case 2:
-        batch.shape(circleAt(b, 4.5f, sf::Color(240, 200, 120)));
+        batch.shape(OrganicArt::centredCircle(b, 4.5f, sf::Color(240, 200, 120)));
         break;
     case 3:
         box({9.f, 12.f}, {4.5f, 12.f}, mob.pos, sf::Color(200, 80, 120));
         break;
     case 7:
-        batch.shape(circleAt(b, 5.f, sf::Color(255, 220, 50)));
+        batch.shape(OrganicArt::centredCircle(b, 5.f, sf::Color(255, 220, 50)));
         break;
     case 9:
         box({11.f, 7.f}, {5.5f, 3.5f}, b, sf::Color(160, 160, 170));
@@ -122,7 +113,7 @@ void appendMob(DrawBatch& batch, const PlatformerMode::Mob& mob) {
         box({9.f, 14.f}, {4.5f, 7.f}, b, sf::Color(30, 50, 140));
         break;
     default: {
-        batch.shape(circleAt(b, 4.f, sf::Color(180, 120, 220)));
+        batch.shape(OrganicArt::centredCircle(b, 4.f, sf::Color(180, 120, 220)));
         sf::CircleShape eye(1.f, kCirclePoints);
         eye.setPosition(b.x - 1.5f, b.y - 1.f);
         eye.setFillColor(sf::Color::White);
@@ -173,10 +164,10 @@ void PlatformerMode::draw(sf::RenderTarget& target) const {
             const sf::Vector2f at(m.pos.x - cameraX, m.pos.y);
             if (!m.exploded) {
                 batch.line({at.x, -4.f}, sf::Color(80, 60, 40), at, sf::Color(255, 120, 60));
-                batch.shape(circleAt(at, 2.f, sf::Color(255, 220, 140)));
+                batch.shape(OrganicArt::centredCircle(at, 2.f, sf::Color(255, 220, 140)));
             } else {
-                batch.shape(outlined(circleAt(at, m.radius, sf::Color(255, 180, 60, 70)), 2.f,
-                                     sf::Color(255, 240, 120, 200)));
+                batch.shape(outlined(OrganicArt::centredCircle(at, m.radius, sf::Color(255, 180, 60, 70)),
+                                     2.f, sf::Color(255, 240, 120, 200)));
             }
         }
     }
@@ -249,15 +240,15 @@ void PlatformerMode::drawBackground(sf::RenderTarget& target) const {
                        {255, 190, 120});
 
     const sf::Vector2f sun(499.2f - 0.05f * cameraX, 79.2f);
-    batch.shape(circleAt(sun, 38.f, sf::Color(255, 240, 180, 60)));
-    batch.shape(circleAt(sun, 18.f, sf::Color(255, 250, 210, 160)));
+    batch.shape(OrganicArt::centredCircle(sun, 38.f, sf::Color(255, 240, 180, 60)));
+    batch.shape(OrganicArt::centredCircle(sun, 18.f, sf::Color(255, 250, 210, 160)));
 
     for (const Mote& m : motes) {
         const float px = wrapInto(m.pos.x - cameraX * m.parallax, kFieldW);
         const float g = 0.35f + 0.65f * (0.5f + 0.5f * std::sin(t * m.twinkleSpeed + m.phase));
         const int a = static_cast<int>(200.f * g * (m.parallax + 0.4f)) + 40;
-        batch.shape(circleAt({px, m.pos.y}, (0.7f + 0.3f * g) * m.size,
-                             withAlpha({255, 255, 240}, static_cast<float>(a))));
+        batch.shape(OrganicArt::centredCircle({px, m.pos.y}, (0.7f + 0.3f * g) * m.size,
+                                              withAlpha({255, 255, 240}, static_cast<float>(a))));
         if (m.parallax > 0.3f && g > 0.7f) {
             const sf::Color c = withAlpha(sf::Color::White, static_cast<float>(a / 2));
             const float half = 1.8f * m.size;
@@ -299,7 +290,7 @@ void PlatformerMode::drawCastle(sf::RenderTarget& target) const {
     // The gateway from the ground in front of the castle, then the door.
     batch.shape(rectAt({sx + 17.f, gy - 31.f}, {64.f, 31.f}, doorColor));
     batch.shape(rectAt({sx + 81.f, gy - 31.f}, {30.f, 31.f}, doorColor));
-    batch.shape(circleAt({sx + 96.f, gy - 30.f}, 15.f, doorColor));
+    batch.shape(OrganicArt::centredCircle({sx + 96.f, gy - 30.f}, 15.f, doorColor));
 
     for (int i = 0; i < 5; ++i)
         batch.shape(rectAt({sx + 84.f + 5.5f * static_cast<float>(i), gy - 29.6f}, {1.5f, 27.2f},
@@ -381,7 +372,7 @@ void PlatformerMode::drawDecor(sf::RenderTarget& target, bool foreground) const 
         default: {
             const sf::Vector2f top(x + swing, y - 14.f * s);
             batch.line({x, y}, withAlpha({60, 100, 50}, A), top, withAlpha({90, 160, 70}, A));
-            batch.shape(circleAt(top, 1.6f * s, withAlpha({180, 80, 90}, A)));
+            batch.shape(OrganicArt::centredCircle(top, 1.6f * s, withAlpha({180, 80, 90}, A)));
             break;
         }
         }
@@ -408,15 +399,16 @@ void PlatformerMode::drawTraps(sf::RenderTarget& target) const {
             continue;
         }
         const sf::Vector2f c(sx, trap.pos.y - 5.5f);
-        batch.shape(outlined(circleAt(c, 5.5f, sf::Color(50, 55, 60)), 1.f, sf::Color(20, 20, 25)));
+        batch.shape(
+            outlined(OrganicArt::centredCircle(c, 5.5f, sf::Color(50, 55, 60)), 1.f, sf::Color(20, 20, 25)));
         for (int i = 0; i < 6; ++i) {
             const float a = 0.4f * trap.timer + static_cast<float>(i) * 1.0471976f;
             const sf::Vector2f dir(std::cos(a), std::sin(a));
             batch.line(c + dir * 4.f, sf::Color(30, 30, 35), c + dir * 8.f, sf::Color(90, 90, 100));
         }
         const float b = 0.5f + 0.5f * std::sin(6.f * trap.timer);
-        batch.shape(circleAt(c, 1.8f + 0.6f * b,
-                             sf::Color(255, static_cast<sf::Uint8>(40 + static_cast<int>(80.f * b)), 40)));
+        batch.shape(OrganicArt::centredCircle(
+            c, 1.8f + 0.6f * b, sf::Color(255, static_cast<sf::Uint8>(40 + static_cast<int>(80.f * b)), 40)));
     }
 }
 
@@ -429,17 +421,20 @@ void PlatformerMode::drawCrashFx(sf::RenderTarget& target) const {
     DrawBatch batch(target);
     for (const CrashSpark& s : crashSparks) {
         const float f = s.maxLife > 0.f ? std::max(0.f, std::min(1.f, s.life / s.maxLife)) : 0.f;
-        batch.shape(circleAt({s.pos.x - cameraX, s.pos.y}, (0.6f + 0.4f * f) * s.size,
-                             withAlpha(s.color, static_cast<float>(static_cast<int>(220.f * f)))));
+        batch.shape(
+            OrganicArt::centredCircle({s.pos.x - cameraX, s.pos.y}, (0.6f + 0.4f * f) * s.size,
+                                      withAlpha(s.color, static_cast<float>(static_cast<int>(220.f * f)))));
     }
     if (crashed && crashTimer < 0.55f) {
         const float q = std::max(0.f, crashTimer / 0.55f);
         const float fade = 1.f - q;
         const float R = 8.f + 34.f * q;
         const sf::Vector2f at(playerPos.x - cameraX, playerPos.y - 4.f);
-        batch.shape(outlined(circleAt(at, R, withAlpha({255, 160, 40}, std::floor(180.f * fade))), 2.f,
-                             withAlpha({255, 240, 140}, std::floor(220.f * fade))));
-        batch.shape(circleAt(at, 0.45f * R, withAlpha({255, 255, 200}, std::floor(200.f * fade))));
+        batch.shape(
+            outlined(OrganicArt::centredCircle(at, R, withAlpha({255, 160, 40}, std::floor(180.f * fade))),
+                     2.f, withAlpha({255, 240, 140}, std::floor(220.f * fade))));
+        batch.shape(
+            OrganicArt::centredCircle(at, 0.45f * R, withAlpha({255, 255, 200}, std::floor(200.f * fade))));
     }
 }
 
@@ -491,7 +486,7 @@ void PlatformerMode::drawPlayer(sf::RenderTarget& target) const {
             const float e = std::max(G, k > 0.7f ? 1.f : 0.f);
             const sf::Color headColor = withAlpha(C, static_cast<float>(static_cast<int>(255.f * e)));
             const sf::Vector2f head(H.x + 5.5f * f, H.y - hullLift);
-            batch.shape(circleAt(head, 2.4f * e, headColor));
+            batch.shape(OrganicArt::centredCircle(head, 2.4f * e, headColor));
             batch.thickLine(head, {head.x + 2.5f * e * f, head.y + 0.5f}, headColor, 1.2f);
         }
 
@@ -528,8 +523,8 @@ void PlatformerMode::drawPlayer(sf::RenderTarget& target) const {
     }
 
     if (arsenal.shieldTime > 0.f && phase == Phase::Play)
-        batch.shape(
-            outlined(circleAt(H, 12.f, sf::Color(180, 120, 255, 50)), 1.5f, sf::Color(200, 160, 255, 180)));
+        batch.shape(outlined(OrganicArt::centredCircle(H, 12.f, sf::Color(180, 120, 255, 50)), 1.5f,
+                             sf::Color(200, 160, 255, 180)));
 }
 
 void PlatformerMode::drawHud(sf::RenderTarget& target) const {

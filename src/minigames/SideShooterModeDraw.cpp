@@ -46,15 +46,6 @@ sf::Color withAlpha(sf::Color c, sf::Uint8 a) {
     return c;
 }
 
-// A 30-point circle centred on p.
-sf::CircleShape circleAt(sf::Vector2f p, float r, sf::Color fill) {
-    sf::CircleShape c(r, 30);
-    c.setOrigin(r, r);
-    c.setPosition(p);
-    c.setFillColor(fill);
-    return c;
-}
-
 // The four colour variants of the kinds that have them.
 struct Palette4 {
     sf::Color c[4];
@@ -130,7 +121,7 @@ void SideShooterMode::drawBackground(sf::RenderTarget& target) const {
             x += kFieldW;
         const float t = 0.4f + 0.6f * (0.5f + 0.5f * std::sin(3.f * clock + s.twinklePhase));
         const sf::Uint8 alpha = static_cast<sf::Uint8>(static_cast<int>(80.f + 160.f * t));
-        batch.shape(circleAt({x, s.y}, t * s.size, sf::Color(200, 220, 255, alpha)));
+        batch.shape(OrganicArt::centredCircle({x, s.y}, t * s.size, sf::Color(200, 220, 255, alpha)));
     }
 }
 
@@ -185,13 +176,14 @@ void SideShooterMode::drawPlayer(sf::RenderTarget& target) const {
     target.draw(flame);
 
     if (arsenal.shieldTime > 0.f) {
-        sf::CircleShape shield = circleAt(playerPos, r + 5.f, sf::Color(160, 100, 255, 40));
+        sf::CircleShape shield = OrganicArt::centredCircle(playerPos, r + 5.f, sf::Color(160, 100, 255, 40));
         shield.setOutlineThickness(1.5f);
         shield.setOutlineColor(sf::Color(200, 160, 255, 200));
         target.draw(shield);
     }
     if (arsenal.droneTime > 0.f)
-        target.draw(circleAt(ShipGuns::dronePosition(playerPos, arsenal), 3.f, sf::Color(255, 180, 255)));
+        target.draw(OrganicArt::centredCircle(ShipGuns::dronePosition(playerPos, arsenal), 3.f,
+                                              sf::Color(255, 180, 255)));
 }
 
 void SideShooterMode::drawEnemy(const Enemy& enemy, sf::RenderTarget& target) const {

@@ -22,6 +22,10 @@ sf::Vector2f rotated(sf::Vector2f p, float c, float s) {
     return {p.x * c - p.y * s, p.x * s + p.y * c};
 }
 
+} // namespace
+
+namespace OrganicArt {
+
 sf::CircleShape centredCircle(sf::Vector2f centre, float radius, sf::Color fill) {
     sf::CircleShape circle(radius, kCirclePoints);
     circle.setOrigin(radius, radius);
@@ -29,10 +33,6 @@ sf::CircleShape centredCircle(sf::Vector2f centre, float radius, sf::Color fill)
     circle.setFillColor(fill);
     return circle;
 }
-
-} // namespace
-
-namespace OrganicArt {
 
 sf::VertexArray gradBlobFan(sf::Vector2f centre, float radiusX, float radiusY, int segments, sf::Color core,
                             sf::Color edgeA, sf::Color edgeB, float rotationDeg, float wobble) {

@@ -43,6 +43,9 @@ sf::VertexArray techPanelFan(sf::Vector2f centre, float width, float height, flo
 // 0.01 pixels.
 [[nodiscard]] bool lineBand(sf::Vector2f start, sf::Vector2f end, sf::Color color, float thickness,
                             sf::RectangleShape& band);
+// A 30-point circle of the radius whose origin is its centre, placed on the
+// centre and filled.
+sf::CircleShape centredCircle(sf::Vector2f centre, float radius, sf::Color fill);
 // Eyeball, pupil and glint, in drawing order, each a 30-point circle whose
 // origin is its centre.
 std::array<sf::CircleShape, 3> eyeCircles(sf::Vector2f centre, float radius, sf::Color glint);

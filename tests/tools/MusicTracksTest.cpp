@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -91,4 +92,80 @@ TEST(MusicTracks, WavFileHeaderMatchesTheSamples) {
         EXPECT_EQ(static_cast<std::int16_t>(le(bytes, 44 + 2 * i, 2)), samples[i]) << "sample " << i;
 
     EXPECT_FALSE(music::writeWav(home.path() + "/missing/out.wav", samples, 2, 22050));
+}
+
+// The rule for every track's end, on made-up samples: the end comes at most
+// a quarter second after the last frame at -60 dBFS (33 of 32767), fading to
+// silence; nothing at or above that level is cut.
+TEST(MusicTracks, EndAfterDecayTable) {
+    constexpr int kRate = 1000; // frames per second, so frames read as ms
+    struct Case {
+        const char* name;
+        std::vector<std::int16_t> samples; // stereo
+        double afterBefore;                // secondsAfterDecay before the cut
+        std::size_t loud;                  // frames up to the last at -60 dBFS, kept as they were
+        std::size_t frames;                // after the cut
+    };
+    const auto tone = [](std::size_t loudFrames, std::size_t quietFrames, std::int16_t quiet) {
+        std::vector<std::int16_t> v;
+        for (std::size_t i = 0; i < loudFrames; ++i) {
+            v.push_back(static_cast<std::int16_t>(i % 2 ? 20000 : -20000));
+            v.push_back(static_cast<std::int16_t>(i % 2 ? -1000 : 1000));
+        }
+        for (std::size_t i = 0; i < quietFrames; ++i) {
+            v.push_back(quiet);
+            v.push_back(static_cast<std::int16_t>(-quiet));
+        }
+        return v;
+    };
+    std::vector<std::int16_t> rightOnly = tone(100, 3000, 0);
+    rightOnly[2 * 1999 + 1] = -33; // the right channel alone reaches -60 dBFS in frame 1999
+    const Case cases[] = {
+        {"three seconds of digital silence", tone(100, 3000, 0), 3.0, 100, 350},
+        {"a quiet tail below -60 dBFS", tone(100, 3000, 32), 3.0, 100, 350},
+        {"a tail at -60 dBFS is kept", tone(100, 3000, 33), 0.0, 3100, 3100},
+        {"the last loud frame in one channel", rightOnly, 1.1, 2000, 2250},
+        {"already ending soon enough", tone(100, 200, 0), 0.2, 100, 300},
+        {"all silent", tone(0, 500, 0), 0.5, 0, 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int16_t> samples = c.samples;
+        EXPECT_NEAR(music::secondsAfterDecay(samples, 2, kRate), c.afterBefore, 1e-9);
+        music::endAfterDecay(samples, 2, kRate);
+        ASSERT_EQ(samples.size(), 2 * c.frames);
+        EXPECT_LE(music::secondsAfterDecay(samples, 2, kRate), music::kMaxSecondsAfterDecay);
+        EXPECT_TRUE(std::equal(samples.begin(), samples.begin() + 2 * c.loud, c.samples.begin()));
+        if (c.frames > c.loud) {
+            EXPECT_EQ(samples[samples.size() - 2], 0) << "the fade ends on silence";
+            EXPECT_EQ(samples[samples.size() - 1], 0);
+        }
+    }
+}
+
+// The tracks that ended in three and a half seconds of digital silence
+// (Platform and Pyramid Hop), rendered whole: each ends within half a second
+// of its decay, on silence, and is still one to two minutes long.
+// kt_musicgen refuses to write any track that breaks the rule, so every
+// build of the music checks all eighteen.
+TEST(MusicTracks, EveryTrackEndsSoonAfterItsDecay) {
+    const std::vector<std::string> names = {"platform1.ogg", "platform2.ogg", "qbert1.ogg", "qbert2.ogg"};
+    std::vector<std::future<music::RenderedTrack>> renders;
+    for (const std::string& name : names)
+        renders.push_back(std::async(std::launch::async, [name] { return music::renderTrack(name); }));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const music::RenderedTrack track = renders[i].get();
+        ASSERT_TRUE(track.ok) << track.error;
+        const double seconds = static_cast<double>(track.samples.size()) / 2.0 / track.sampleRate;
+        const double after = music::secondsAfterDecay(track.samples, track.channels, track.sampleRate);
+        EXPECT_LE(after, music::kMaxSecondsAfterDecay);
+        EXPECT_GT(after, 0.0) << "ends on silence";
+        EXPECT_EQ(track.samples.back(), 0);
+        EXPECT_GE(seconds, 60.0);
+        EXPECT_LE(seconds, 120.0);
+        double composed = 0.0;
+        ASSERT_TRUE(music::trackSeconds(names[i], composed));
+        EXPECT_LE(seconds, composed - 3.0) << "the dead air is gone";
+    }
 }

@@ -21,9 +21,10 @@ constexpr Scale kPhrygian{0, 1, 3, 5, 7, 8, 10};
 constexpr Scale kLydian{0, 2, 4, 6, 7, 9, 11};
 constexpr Scale kHarmonicMinor{0, 2, 3, 5, 7, 8, 11};
 
-constexpr int kStepsPerBar = 16;     // sixteenth notes in a 4/4 bar
-constexpr double kTailSeconds = 3.0; // room for the last chord and the reverb to ring out
-constexpr float kPartRms = 0.1f;     // loudness of a part at level 1 before the master stage
+constexpr int kStepsPerBar = 16;                // sixteenth notes in a 4/4 bar
+constexpr double kTailSeconds = 3.0;            // room for the last chord and the reverb to ring out
+constexpr double kDecayLevel = 32767.0 * 0.001; // -60 dBFS in sample units
+constexpr float kPartRms = 0.1f;                // loudness of a part at level 1 before the master stage
 
 // One drum line of a groove: 16 steps, 'x' full, 'o' soft, 'h' full and pitched up, '.' rest.
 struct DrumLine {
@@ -1531,10 +1532,55 @@ RenderedTrack renderTrack(const std::string& name, double maxSeconds) {
     if (drumRms > 0.f)
         mix.addMix(part, style.levels[4] * kPartRms / drumRms);
     result.samples = master(mix, style.master);
+    // Whatever of the room left for the last sound to ring out is still there
+    // after it has died away goes, so the next track follows at once.
+    if (maxSeconds <= 0.0 || maxSeconds >= beatToSeconds(style, beats) + kTailSeconds)
+        endAfterDecay(result.samples, 2, kSampleRate);
     result.channels = 2;
     result.sampleRate = kSampleRate;
     result.ok = true;
     return result;
+}
+
+namespace {
+
+// Number of frames up to and including the last frame in which a sample
+// reaches -60 dBFS; 0 when none does.
+std::size_t framesToDecay(const std::vector<std::int16_t>& samples, int channels) {
+    const std::size_t width = static_cast<std::size_t>(channels);
+    for (std::size_t frame = samples.size() / width; frame > 0; --frame)
+        for (std::size_t c = 0; c < width; ++c)
+            if (std::abs(static_cast<double>(samples[(frame - 1) * width + c])) >= kDecayLevel)
+                return frame;
+    return 0;
+}
+
+} // namespace
+
+double secondsAfterDecay(const std::vector<std::int16_t>& samples, int channels, int sampleRate) {
+    if (channels < 1 || sampleRate < 1)
+        return 0.0;
+    const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+    return static_cast<double>(frames - framesToDecay(samples, channels)) / sampleRate;
+}
+
+void endAfterDecay(std::vector<std::int16_t>& samples, int channels, int sampleRate) {
+    if (channels < 1 || sampleRate < 1)
+        return;
+    const std::size_t width = static_cast<std::size_t>(channels);
+    const std::size_t frames = samples.size() / width;
+    const std::size_t loud = framesToDecay(samples, channels);
+    const std::size_t kept = static_cast<std::size_t>(std::lround(kSecondsKeptAfterDecay * sampleRate));
+    const std::size_t end = std::min(frames, loud + kept);
+    // A linear fade over what follows the last loud frame, to 0 at the end.
+    for (std::size_t frame = loud; frame < end; ++frame) {
+        const double g = static_cast<double>(end - 1 - frame) / static_cast<double>(end - loud);
+        for (std::size_t c = 0; c < width; ++c) {
+            std::int16_t& s = samples[frame * width + c];
+            s = static_cast<std::int16_t>(std::lround(s * g));
+        }
+    }
+    samples.resize(end * width);
 }
 
 bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples, int channels,

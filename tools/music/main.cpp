@@ -26,6 +26,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kt_musicgen: %s\n", track.error.c_str());
         return 1;
     }
+    const double after = music::secondsAfterDecay(track.samples, track.channels, track.sampleRate);
+    if (limit <= 0.0 && after > music::kMaxSecondsAfterDecay) {
+        std::fprintf(stderr, "kt_musicgen: %s ends %.2f s after its last sound (at most %.2f s)\n", argv[1],
+                     after, music::kMaxSecondsAfterDecay);
+        return 1;
+    }
     if (!music::writeWav(argv[2], track.samples, track.channels, track.sampleRate)) {
         std::fprintf(stderr, "kt_musicgen: cannot write %s\n", argv[2]);
         return 1;

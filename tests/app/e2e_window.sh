@@ -180,7 +180,11 @@ HOME="$huge_home" xvfb-run -a -s "-noreset -screen 0 17000x10000x24" bash -c '
   }
   "$bin" >"$work/huge-out2.txt" 2>"$work/huge-err2.txt" &
   game=$!
-  sleep 6
+  for _ in $(seq 1 150); do
+    xdotool search --onlyvisible --name "^Kwazzors-tumbly$" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 2
   kill -0 "$game" 2>/dev/null && echo "running" || echo "ended"
   xdotool search --onlyvisible --name "^Kwazzors-tumbly$" getwindowgeometry 2>/dev/null | grep -o "Geometry: .*"
   kill "$game" 2>/dev/null; wait "$game" 2>/dev/null

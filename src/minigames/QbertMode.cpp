@@ -1,6 +1,7 @@
 #include "minigames/QbertMode.h"
 
 #include "minigames/MinigameFrame.h"
+#include "services/DrawBatch.h"
 #include "services/PadInput.h"
 #include "services/Playfield.h"
 #include "services/SoundFx.h"
@@ -389,13 +390,15 @@ sf::Vector2f QbertMode::tilePos(int r, int c) const {
 void QbertMode::draw(sf::RenderTarget& target) const {
     if (!active)
         return;
+    // The backdrop, tiles, enemies and player go out in one batch.
+    DrawBatch batch(target);
 
     sf::VertexArray background(sf::TriangleFan, 4);
     background[0] = sf::Vertex({0.f, 0.f}, sf::Color(20, 10, 40));
     background[1] = sf::Vertex({kFieldW, 0.f}, sf::Color(40, 20, 70));
     background[2] = sf::Vertex({kFieldW, kFieldH}, sf::Color(10, 8, 24));
     background[3] = sf::Vertex({0.f, kFieldH}, sf::Color(8, 6, 18));
-    target.draw(background);
+    batch.vertices(background);
 
     sf::ConvexShape tile(4);
     tile.setPoint(0, {-13.f, 0.f});
@@ -410,7 +413,7 @@ void QbertMode::draw(sf::RenderTarget& target) const {
             tile.setFillColor(turned ? sf::Color(160, 70, 220) : sf::Color(220, 180, 70));
             tile.setOutlineColor(turned ? sf::Color(220, 160, 255) : sf::Color(160, 120, 40));
             tile.setPosition(tilePos(r, c));
-            target.draw(tile);
+            batch.shape(tile);
         }
     }
 
@@ -427,10 +430,10 @@ void QbertMode::draw(sf::RenderTarget& target) const {
             continue;
         const sf::Vector2f at = tilePos(enemy.row, enemy.col);
         body.setPosition(at);
-        target.draw(body);
+        batch.shape(body);
         if (hopDist(row, col, enemy.row, enemy.col) == 2) {
             ring.setPosition(at);
-            target.draw(ring);
+            batch.shape(ring);
         }
     }
 
@@ -444,10 +447,10 @@ void QbertMode::draw(sf::RenderTarget& target) const {
         player.setOutlineThickness(1.f);
         player.setOutlineColor(sf::Color::White);
         player.setPosition(tilePos(row, col));
-        target.draw(player);
+        batch.shape(player);
     }
 
-    particles.draw(target, 0.f);
+    particles.draw(batch.direct(), 0.f);
 
     std::ostringstream hud;
     hud << "PYRAMID  Tiles " << flippedCount() << "/" << kTiles << "  Lives " << lives << "  Score+" << score;

@@ -34,6 +34,66 @@ int rowAt(const std::string& text, std::size_t i, std::size_t& bytes) {
     return kQuestionRow;
 }
 
+// Mesa's software rasteriser (llvmpipe), drawing with multisampling, drops
+// a 1-pixel line that runs along the edge of one of its 64-pixel tiles just
+// inside the tile before it: a vertical line whose framebuffer x, or a
+// horizontal one whose framebuffer y (counted up from the bottom), lies
+// above 64k - 0.5 and up to 64k - 0.375. Whole strokes of letters vanish
+// there. An axis-parallel line with a fraction anywhere from 0.375 to 0.625
+// covers the same four samples of one pixel on a correct rasteriser, so such
+// lines are moved by at most 1/16 pixel to a fraction of 0.4375 (or, at 0.625
+// and just above, to 0.6875, on the other side of the samples' edge): off
+// the dropped positions, with 1/64 pixel to spare for rounding, and drawn the
+// same everywhere else.
+constexpr float kSteerFrom = 0.484375f; // fractions steered: the dropped ones, and 1/64 around them
+constexpr float kSteerTo = 0.640625f;
+constexpr float kSampleEdge = 0.625f; // where the samples an axis-parallel line covers change
+constexpr float kBelowEdge = 0.4375f; // fractions steered to, either side of that edge
+constexpr float kAboveEdge = 0.6875f;
+
+float steered(float pixel) {
+    const float whole = std::floor(pixel);
+    const float fraction = pixel - whole;
+    if (fraction < kSteerFrom || fraction > kSteerTo)
+        return pixel;
+    return whole + (fraction < kSampleEdge ? kBelowEdge : kAboveEdge);
+}
+
+// Steers the vertical and horizontal lines of `lines` as drawn on `target`
+// through its current view (not rotated: a turned view draws no such lines
+// from these strokes and is left alone).
+void steerAxisLines(sf::VertexArray& lines, const sf::RenderTarget& target) {
+    const sf::View& view = target.getView();
+    if (view.getRotation() != 0.f)
+        return;
+    const sf::IntRect port = target.getViewport(view);
+    const float height = static_cast<float>(target.getSize().y);
+    const sf::Vector2f size = view.getSize();
+    const sf::Vector2f corner = view.getCenter() - size / 2.f;
+    const float perX = static_cast<float>(port.width) / size.x; // framebuffer pixels per view unit
+    const float perY = static_cast<float>(port.height) / size.y;
+    const float left = static_cast<float>(port.left);
+    const float top = static_cast<float>(port.top);
+    // Framebuffer coordinates: x to the right, y up from the bottom row.
+    const auto fbX = [&](float x) { return left + (x - corner.x) * perX; };
+    const auto fbY = [&](float y) { return height - (top + (y - corner.y) * perY); };
+    for (std::size_t i = 0; i + 1 < lines.getVertexCount(); i += 2) {
+        sf::Vector2f& a = lines[i].position;
+        sf::Vector2f& b = lines[i + 1].position;
+        if (a.x == b.x) {
+            const float x = fbX(a.x);
+            const float to = steered(x);
+            if (to != x)
+                a.x = b.x = corner.x + (to - left) / perX;
+        } else if (a.y == b.y) {
+            const float y = fbY(a.y);
+            const float to = steered(y);
+            if (to != y)
+                a.y = b.y = corner.y + (height - to - top) / perY;
+        }
+    }
+}
+
 void appendLine(sf::VertexArray& lines, sf::Vector2f a, sf::Vector2f b, sf::Color color) {
     lines.append(sf::Vertex(a, color));
     lines.append(sf::Vertex(b, color));
@@ -98,9 +158,11 @@ void VectorFont::draw(sf::RenderTarget& target, const std::string& text, sf::Vec
         recorder_->push_back(DrawRecord{text, pos, size, color});
     // One draw call per text: the same lines as one call per segment, far
     // fewer trips to the driver.
-    const sf::VertexArray lines = strokes(text, pos, size, color);
-    if (lines.getVertexCount() > 0)
-        target.draw(lines);
+    sf::VertexArray lines = strokes(text, pos, size, color);
+    if (lines.getVertexCount() == 0)
+        return;
+    steerAxisLines(lines, target);
+    target.draw(lines);
 }
 
 void VectorFont::drawCentered(sf::RenderTarget& target, const std::string& text, float y, float size,

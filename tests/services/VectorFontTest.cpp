@@ -1,4 +1,5 @@
 #include "services/VectorFont.h"
+#include "app/AppShell.h"
 #include "services/HersheySimplex.h"
 
 #include "support/RenderImage.h"
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -215,4 +218,108 @@ TEST(VectorFontDraw, PixelsOfThinAndThickText) {
     EXPECT_EQ(image.getPixel(100, 67), sf::Color::Red);
     EXPECT_EQ(image.getPixel(88, 67), sf::Color::Black);
     EXPECT_EQ(image.getPixel(112, 67), sf::Color::Black);
+}
+
+namespace {
+
+// One glyph drawn for the stroke check: where, and its 1-pixel lines.
+struct PlacedGlyph {
+    char glyph;
+    sf::Vector2f pos;
+    sf::VertexArray lines;
+};
+
+// Places copies of the 95 printable glyphs over the playfield in a grid, each
+// copy shifted by a different fraction of a pixel, so that every stroke of
+// every glyph lands at many positions against the texture's pixels.
+std::vector<PlacedGlyph> glyphGrid(float size, int copies) {
+    std::vector<PlacedGlyph> placed;
+    const float cell = size * 1.6f; // wider than the widest glyph
+    const float line = size * 2.f;  // the glyphs reach from 0.9 size above to 0.6 below the line
+    float x = 2.f;
+    float y = size;
+    for (int copy = 0; copy < copies; ++copy) {
+        const float phase = static_cast<float>(copy) * 0.37f;
+        for (char c = 32; c < 127; ++c) {
+            if (x + cell > 638.f) {
+                x = 2.f;
+                y += line;
+            }
+            if (y + line > 360.f)
+                return placed;
+            const sf::Vector2f pos(x + phase - std::floor(phase), y);
+            placed.push_back({c, pos, VectorFont::strokes(std::string(1, c), pos, size, sf::Color::White)});
+            x += cell;
+        }
+    }
+    return placed;
+}
+
+// The brightest red of the pixels within one pixel of (px, py).
+int brightestAround(const sf::Image& image, float px, float py) {
+    const int cx = static_cast<int>(std::floor(px));
+    const int cy = static_cast<int>(std::floor(py));
+    int best = 0;
+    for (int y = cy - 1; y <= cy + 1; ++y)
+        for (int x = cx - 1; x <= cx + 1; ++x)
+            if (x >= 0 && y >= 0 && x < static_cast<int>(image.getSize().x) &&
+                y < static_cast<int>(image.getSize().y))
+                best = std::max(
+                    best,
+                    static_cast<int>(image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)).r));
+    return best;
+}
+
+} // namespace
+
+// Every stroke of every printable glyph, at every size the game draws text
+// in, reaches the playfield texture (the game's own, antialiasing 4) at the
+// texture widths of common windows: each segment is found lit along its
+// length. The software rasteriser here drops vertical 1-pixel lines that sit
+// just right of a pixel centre at the edge of its 64-pixel tiles, and the
+// glyphs are placed so that their strokes meet those positions.
+TEST(VectorFontDraw, EveryStrokeOfEveryGlyphReachesThePlayfield) {
+    const unsigned widths[] = {640, 1000, 1200, 1742, 1920};
+    const float sizes[] = {6.f, 7.f, 8.f, 9.f, 10.f, 11.f, 12.f, 13.f, 14.f, 16.f, 18.f, 20.f, 22.f, 28.f};
+    for (const unsigned width : widths) {
+        sf::RenderTexture playfield;
+        const unsigned height = static_cast<unsigned>(static_cast<float>(width) / 1.7777778f + 0.5f);
+        ASSERT_TRUE(ensurePlayfield(playfield, width, height));
+        ASSERT_EQ(playfield.getSize().x, width);
+        const sf::Vector2f scale(static_cast<float>(width) / 640.f, static_cast<float>(height) / 360.f);
+        int missing = 0;
+        for (const float size : sizes) {
+            const std::vector<PlacedGlyph> glyphs = glyphGrid(size, 64);
+            playfield.clear(sf::Color::Black);
+            for (const PlacedGlyph& g : glyphs)
+                VectorFont::draw(playfield, std::string(1, g.glyph), g.pos, size, sf::Color::White);
+            playfield.display();
+            const sf::Image image = playfield.getTexture().copyToImage();
+            for (const PlacedGlyph& g : glyphs) {
+                for (std::size_t v = 0; v + 1 < g.lines.getVertexCount(); v += 2) {
+                    const sf::Vector2f a(g.lines[v].position.x * scale.x, g.lines[v].position.y * scale.y);
+                    const sf::Vector2f b(g.lines[v + 1].position.x * scale.x,
+                                         g.lines[v + 1].position.y * scale.y);
+                    // Points along the inner part of the segment, one per pixel.
+                    // A segment shorter than a pixel may cover no sample at all,
+                    // on any rasteriser; its neighbours draw that spot.
+                    const float length = std::hypot(b.x - a.x, b.y - a.y);
+                    if (length < 1.f)
+                        continue;
+                    const int points = std::max(1, static_cast<int>(length) - 1);
+                    int dark = 0;
+                    for (int p = 0; p < points; ++p) {
+                        const float t = (static_cast<float>(p) + 1.f) / (static_cast<float>(points) + 1.f);
+                        const sf::Vector2f q = a + (b - a) * t;
+                        dark += brightestAround(image, q.x, q.y) < 60;
+                    }
+                    if (dark > 0 && ++missing <= 10)
+                        ADD_FAILURE() << "width " << width << ", size " << size << ", '" << g.glyph
+                                      << "': segment (" << a.x << ", " << a.y << ") to (" << b.x << ", "
+                                      << b.y << ") unlit at " << dark << " of " << points << " points";
+                }
+            }
+        }
+        EXPECT_EQ(missing, 0) << "width " << width;
+    }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The heavy moments of Command Base that the benchmarks measure, each built
-// on an open field (no rocks, no ore) from a seeded run.
+// The heavy moments of Command Base that the benchmarks measure, with no
+// input held (HeavyScene.h builds them).
 #include "minigames/CommandMode.h"
+#include "services/PadInput.h"
 
 #include <cstdlib>
 
@@ -38,7 +39,7 @@ inline void walledOre(CommandMode& m) {
 // The worst path-finding frame: 48 idle player Collectors and both enemy
 // Collectors search for the walled-in ore in every update and fail, while 40
 // Infantry stand about.
-inline void worstPathFrame(CommandMode& m) {
+inline void worstPathFrame(CommandMode& m, PadDeviceState&) {
     openField(m);
     walledOre(m);
     m.units.push_back(CommandMode::makeUnit(Kind::EnemyCollector, 33, 11));
@@ -55,7 +56,7 @@ inline void worstPathFrame(CommandMode& m) {
 // The heaviest fight: 48 player units (20 Infantry, 20 Tanks, 8 Turrets on
 // three Power plants) against 8 assaulting enemy fighters in their midst,
 // every weapon ready, 40 shots in flight and the particles of a blast.
-inline void heaviestFight(CommandMode& m) {
+inline void heaviestFight(CommandMode& m, PadDeviceState&) {
     openField(m);
     m.setCell(2, 2, CommandMode::Cell::Power, CommandMode::Owner::Player);
     m.setCell(3, 2, CommandMode::Cell::Power, CommandMode::Owner::Player);
@@ -84,7 +85,7 @@ inline void heaviestFight(CommandMode& m) {
 // Factory, a second Power plant and Farm), 6 Collectors, 8 Infantry, 4
 // Tanks, 2 Turrets and the Truck on its way; an enemy wave of four Infantry
 // coming in with two more staging; a dozen shots in flight.
-inline void midRun(CommandMode& m) {
+inline void midRun(CommandMode& m, PadDeviceState&) {
     std::srand(7);
     m.begin(3);
     const sf::Vector2i base = m.playerDepot;

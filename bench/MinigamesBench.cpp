@@ -48,7 +48,7 @@ template <> struct HeaviestMoment<SideShooterMode> {
 // search for walled-in ore with 40 Infantry standing about
 // (CommandBaseScenes.h; CommandBaseBench.cpp measures its other heavy paths).
 template <> struct HeaviestMoment<CommandMode> {
-    static void build(CommandMode& m, PadDeviceState&) { CommandBaseScenes::worstPathFrame(m); }
+    static void build(CommandMode& m, PadDeviceState& pad) { CommandBaseScenes::worstPathFrame(m, pad); }
 };
 
 // Pyramid Hop: 40 enemies over the lower rows, every one stepping this

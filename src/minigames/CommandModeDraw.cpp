@@ -4,6 +4,7 @@
 
 #include "actors/VectorMath.h"
 #include "minigames/MinigameFrame.h"
+#include "services/OrganicArt.h"
 #include "services/PadInput.h"
 #include "services/Playfield.h"
 #include "services/VectorFont.h"
@@ -186,10 +187,7 @@ sf::RectangleShape centredRect(sf::Vector2f size, sf::Vector2f centre, sf::Color
 
 sf::CircleShape disc(float radius, sf::Vector2f centre, sf::Color fill, float outline = 0.f,
                      sf::Color outlineColor = sf::Color::Transparent) {
-    sf::CircleShape c(radius);
-    c.setOrigin(radius, radius);
-    c.setPosition(centre);
-    c.setFillColor(fill);
+    sf::CircleShape c = OrganicArt::centredCircle(centre, radius, fill);
     c.setOutlineThickness(outline);
     c.setOutlineColor(outlineColor);
     return c;

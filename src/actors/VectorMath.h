@@ -38,3 +38,13 @@ inline sf::Vector2f normalizedOrZero(sf::Vector2f v) {
         return {0.f, 0.f};
     return v / length;
 }
+
+// Dot product.
+inline float dotProduct(sf::Vector2f a, sf::Vector2f b) {
+    return a.x * b.x + a.y * b.y;
+}
+
+// The unit vector of a heading in radians: (cos, sin), 0 along +x.
+inline sf::Vector2f headingVector(float radians) {
+    return {std::cos(radians), std::sin(radians)};
+}

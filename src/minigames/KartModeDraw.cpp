@@ -21,7 +21,6 @@
 
 namespace {
 
-
 const float kNearDepth = 6.f;      // units: nearer points are never drawn
 const float kGroundScale = 8400.f; // screen rows below the horizon times the depth
 const float kSpriteScale = 200.f;  // screen px per unit of lateral offset at depth 1

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // Hops and drifts.
 const float kHopTime = 0.28f;          // s of a plain hop
 const float kDriftMinSpeed = 40.f;     // units/s a drift needs when the hop starts

@@ -2,6 +2,8 @@
 // track, item boxes and coins.
 #include "minigames/KartTestKit.h"
 
+#include "support/SoundLog.h"
+
 #include "actors/VectorMath.h"
 #include "support/RandTrace.h"
 
@@ -168,12 +170,12 @@ TEST_F(KartItems, Effects) {
         done.finished = true;
         p.item = c.item;
         const int scoreBefore = mode.score;
-        SoundLog log(sfx);
+        const int fromVoice = sfx.nextVoice;
         mode.tryUseItem(p, false, &sfx);
         EXPECT_EQ(p.item, KartItem::None);
         EXPECT_EQ(p.itemCooldown, 0.25f);
         if (sfx.ready) {
-            const std::vector<SoundFx::Id> played = log.played();
+            const std::vector<SoundFx::Id> played = soundsPlayedSince(sfx, fromVoice);
             ASSERT_EQ(played.size(), 1u);
             EXPECT_EQ(played[0], c.sound);
         }

@@ -2,6 +2,8 @@
 // bumps, spin-outs and the result.
 #include "minigames/KartTestKit.h"
 
+#include "support/SoundLog.h"
+
 #include "actors/VectorMath.h"
 
 #include <algorithm>
@@ -140,7 +142,7 @@ TEST_F(KartRace, RevStart) {
         SCOPED_TRACE(c.name);
         SoundFx sfx;
         beginSeeded(9);
-        SoundLog log(sfx);
+        const int fromVoice = sfx.nextVoice;
         float t = 0.f;
         int frames = 0;
         while (mode.state == RaceState::Countdown && frames < 400) {
@@ -159,7 +161,7 @@ TEST_F(KartRace, RevStart) {
         EXPECT_EQ(p.speed, c.boost ? 74.25f : 0.f);
         EXPECT_EQ(p.recoverTimer, c.stall ? 0.7f : 0.f);
         if (sfx.ready) {
-            const std::vector<SoundFx::Id> played = log.played();
+            const std::vector<SoundFx::Id> played = soundsPlayedSince(sfx, fromVoice);
             EXPECT_EQ(std::count(played.begin(), played.end(), SoundFx::Wave), 1);
         }
         // Nothing but the player's charge changed in the countdown.
@@ -294,7 +296,7 @@ TEST_F(KartResult, FirstPlaceWinsAfterTheResultTime) {
     SoundFx sfx;
     beginSeeded(33, 2);
     toTheLastStretch();
-    SoundLog log(sfx);
+    const int fromVoice = sfx.nextVoice;
     const int before = mode.score;
     mode.update(kFrame, &sfx);
     ASSERT_EQ(mode.state, RaceState::Result);
@@ -302,7 +304,7 @@ TEST_F(KartResult, FirstPlaceWinsAfterTheResultTime) {
     EXPECT_EQ(mode.score, before + 50);
     EXPECT_GE(mode.particles.particles.size(), 50u);
     if (sfx.ready) {
-        const std::vector<SoundFx::Id> played = log.played();
+        const std::vector<SoundFx::Id> played = soundsPlayedSince(sfx, fromVoice);
         EXPECT_NE(std::find(played.begin(), played.end(), SoundFx::Life), played.end());
     }
 

@@ -5,12 +5,10 @@
 
 #include "minigames/KartMode.h"
 #include "services/PadInput.h"
-#include "services/SoundFx.h"
-#include "services/VectorFont.h"
+#include "support/PadRig.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -25,17 +23,6 @@ protected:
     using WorldItem = KartMode::WorldItem;
 
     static constexpr float kFrame = 1.f / 60.f;
-
-    void SetUp() override {
-        Pad::setDeviceState(&pad);
-        Pad::resetForTest();
-        VectorFont::setRecorder(nullptr);
-    }
-    void TearDown() override {
-        VectorFont::setRecorder(nullptr);
-        Pad::setDeviceState(nullptr);
-        Pad::resetForTest();
-    }
 
     // A run begun on the track of `seed`.
     void beginSeeded(unsigned seed, int lives = 3) {
@@ -113,34 +100,7 @@ protected:
         });
     }
 
+    InputSeam seam; // Pad reads `pad`, from no pad chosen and no edge sampled
+    PadDeviceState& pad = seam.pad;
     KartMode mode;
-    PadDeviceState pad;
-};
-
-// Two floats within a relative tolerance of 1e-5 (or 1e-5 absolute near 0).
-inline ::testing::AssertionResult nearlyEqual(float got, float want, float tol = 1e-5f) {
-    if (std::fabs(got - want) <= tol * std::max(1.f, std::fabs(want)))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got << " want " << want;
-}
-
-// The effects a sound bank started since the log was made, in order (the
-// last 16 at most): each voice of the ring keeps the buffer it last played.
-class SoundLog {
-public:
-    explicit SoundLog(const SoundFx& bank) : bank_(bank), start_(bank.nextVoice) {}
-    std::vector<SoundFx::Id> played() const {
-        std::vector<SoundFx::Id> ids;
-        for (int v = start_; v != bank_.nextVoice; v = (v + 1) % SoundFx::kVoiceCount) {
-            const sf::SoundBuffer* buffer = bank_.voices[static_cast<std::size_t>(v)].getBuffer();
-            for (int id = 0; id < SoundFx::kEffectCount; ++id)
-                if (buffer == &bank_.buffers[static_cast<std::size_t>(id)])
-                    ids.push_back(static_cast<SoundFx::Id>(id));
-        }
-        return ids;
-    }
-
-private:
-    const SoundFx& bank_;
-    int start_ = 0;
 };

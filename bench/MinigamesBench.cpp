@@ -5,12 +5,14 @@
 // A minigame joins with a HeaviestMoment and three BENCHMARK_TEMPLATE lines.
 // An update changes the object, so every iteration first copies the heavy
 // state back in; the Restore benchmark measures that copy alone.
+#include "minigames/KartMode.h"
 #include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
 #include "minigames/SideShooterMode.h"
 
 #include "BenchPlayfield.h"
 #include "CommandBaseScenes.h"
+#include "KartHeavy.h"
 #include "PlatformerHeavy.h"
 #include "SideShooterHeavy.h"
 
@@ -42,6 +44,12 @@ template <> struct HeaviestMoment<PlatformerMode> {
 // particles (SideShooterHeavy.h).
 template <> struct HeaviestMoment<SideShooterMode> {
     static void build(SideShooterMode& m, PadDeviceState& pad) { buildHeaviestSideShooterRun(m, pad); }
+};
+
+// Kart Cup: six seconds into a race with the gas held, 40 peels and shells
+// on the road ahead, the coins and boxes in view (KartHeavy.h).
+template <> struct HeaviestMoment<KartMode> {
+    static void build(KartMode& m, PadDeviceState& pad) { buildHeaviestKartRace(m, pad); }
 };
 
 // Command Base: its worst path-finding frame, 50 collectors failing their
@@ -121,6 +129,9 @@ BENCHMARK_TEMPLATE(BM_MinigameDraw, PlatformerMode)->Unit(benchmark::kMillisecon
 BENCHMARK_TEMPLATE(BM_MinigameRestore, SideShooterMode)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_MinigameUpdate, SideShooterMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK_TEMPLATE(BM_MinigameDraw, SideShooterMode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_MinigameRestore, KartMode)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_MinigameUpdate, KartMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK_TEMPLATE(BM_MinigameDraw, KartMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_MinigameRestore, CommandMode)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_MinigameUpdate, CommandMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK_TEMPLATE(BM_MinigameDraw, CommandMode)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -14,6 +14,7 @@
 #include "actors/Wingman.h"
 #include "game/VirusAlert.h"
 #include "minigames/CommandMode.h"
+#include "minigames/KartMode.h"
 #include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
 #include "minigames/SideShooterMode.h"
@@ -335,6 +336,7 @@ private:
     Wingman wingman;             // the escort ship
     PlatformerMode platformer;   // Platform Leap
     SideShooterMode sideShooter; // Side Shooter
+    KartMode kart;               // Kart Cup
     CommandMode command;         // Command Base
     QbertMode qbert;             // Pyramid Hop
     VirusAlert virusAlert;       // the fake-desktop hand-over of Virus Mode

@@ -29,6 +29,9 @@ template <class Self, class Visit> void Game::visitMinigame(Self& self, Screen s
     case Screen::SideShooter:
         visit(self.sideShooter);
         break;
+    case Screen::KartCup:
+        visit(self.kart);
+        break;
     case Screen::CommandBase:
         visit(self.command);
         break;

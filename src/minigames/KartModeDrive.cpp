@@ -219,8 +219,9 @@ void KartMode::applyKartMotion(Kart& kart, float dt, SoundFx* sfx) {
         kart.hopTimer = before - dt;
         if (kart.hopTimer <= 0.f)
             kart.hopHeight = 0.f;
-        else
-            kart.hopHeight = std::sin(kPi * std::min(1.f, (before - dt) / std::max(kHopTime, before + dt)));
+        else // at the top of the ratio sin(pi) rounds just below 0
+            kart.hopHeight =
+                std::max(0.f, std::sin(kPi * std::min(1.f, (before - dt) / std::max(kHopTime, before + dt))));
     }
 
     const bool offRoad = !(kart.boostTimer > 0.f || kart.auraTimer > 0.f || onRoad(kart.pos));

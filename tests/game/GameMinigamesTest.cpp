@@ -212,9 +212,11 @@ TEST_F(GameMinigames, BootStartsUnlockThenRunTheMinigameWithThreeLives) {
         expectLine(recordDraw(), std::string("> ") + Progress::label(c.type), 104, 12,
                    sf::Color(255, 230, 120));
     }
-    // Platform Leap, Command Base and Pyramid Hop have joined; the other four
-    // follow with their classes.
+    // Platform Leap, Side Shooter, Kart Cup, Command Base and Pyramid Hop have
+    // joined; the other two follow with their classes.
     EXPECT_TRUE(probe().minigameJoined(Screen::PlatformLeap));
+    EXPECT_TRUE(probe().minigameJoined(Screen::SideShooter));
+    EXPECT_TRUE(probe().minigameJoined(Screen::KartCup));
     EXPECT_TRUE(probe().minigameJoined(Screen::CommandBase));
     EXPECT_TRUE(probe().minigameJoined(Screen::PyramidHop));
 }
@@ -314,6 +316,69 @@ TEST_F(GameMinigames, PlatformLeapPlaysFromEveryStart) {
     EXPECT_EQ(probe().screen(), Screen::GameOver);
     EXPECT_EQ(probe().lives(), 0);
     EXPECT_FALSE(q.active);
+}
+
+// Kart Cup through the frame: the boot flag, the Minigames page and a portal
+// begin it; pad B brakes there and bails nothing; a won race pays its bonus
+// into the run, and the last life lost in a race hands back in that frame.
+TEST_F(GameMinigames, KartCupPlaysFromEveryStart) {
+    frame();
+    game().debugStartKart();
+    EXPECT_EQ(probe().screen(), Screen::KartCup);
+    EXPECT_TRUE(probe().kart().active);
+    EXPECT_EQ(probe().kart().lives, 3);
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::KartCup);
+    EXPECT_EQ(probe().music().playlist, MusicPlaylist::Kart);
+    EXPECT_GT(probe().kart().stateTimer, 0.f) << "it runs";
+    plugPad();
+    frame({buttonEvent(1)});
+    EXPECT_EQ(probe().screen(), Screen::KartCup) << "pad B is the brake";
+    frame({buttonEvent(7)});
+    EXPECT_EQ(probe().screen(), Screen::Menu);
+    EXPECT_FALSE(probe().kart().active);
+
+    // The Minigames page, its first row.
+    game_.reset();
+    pad = {};
+    unlock({PowerType::KartCup, PowerType::PyramidHop});
+    frame();
+    probe().menuPage() = MenuPage::Minigames;
+    probe().menuCursor() = 0;
+    game().handleEvent(keyEvent(sf::Keyboard::Enter));
+    EXPECT_EQ(probe().screen(), Screen::KartCup);
+    EXPECT_TRUE(probe().kart().active);
+
+    // A portal of a Virus run: the arcade's lives go in, the win comes out.
+    game_.reset();
+    enterFromVirusRun(PowerType::KartCup, 2);
+    probe().score() = 1000;
+    KartMode& k = probe().kart();
+    EXPECT_EQ(k.lives, 2);
+    k.state = KartMode::RaceState::Result;
+    k.stateTimer = 2.39f;
+    k.karts[0].finished = true;
+    k.karts[0].place = 1;
+    k.score = 80;
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::Arcade);
+    EXPECT_EQ(probe().lives(), 2);
+    EXPECT_EQ(probe().score(), 1000 + 80 + 1000);
+    EXPECT_FALSE(k.active);
+    EXPECT_TRUE(k.won);
+
+    // The last life, lost with a race finished second.
+    game_.reset();
+    enterFromVirusRun(PowerType::KartCup, 1);
+    KartMode& lost = probe().kart();
+    lost.state = KartMode::RaceState::Result;
+    lost.stateTimer = 2.39f;
+    lost.karts[0].finished = true;
+    lost.karts[0].place = 2;
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::GameOver);
+    EXPECT_EQ(probe().lives(), 0);
+    EXPECT_FALSE(lost.active);
 }
 
 TEST_F(GameMinigames, RunStartsDirectStartsAndBackDismissTheAlert) {

@@ -99,6 +99,7 @@ public:
     bool& scoresTableWaiting() { return g.scoresTableWaiting; }
     PlatformerMode& platformer() { return g.platformer; }
     SideShooterMode& sideShooter() { return g.sideShooter; }
+    KartMode& kart() { return g.kart; }
     CommandMode& command() { return g.command; }
     QbertMode& qbert() { return g.qbert; }
     VirusAlert& virusAlert() { return g.virusAlert; }

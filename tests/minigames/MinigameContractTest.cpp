@@ -4,6 +4,7 @@
 // beside the others: the one thing the shared rules cannot do alone is bring a
 // run to its win celebration.
 #include "minigames/CommandMode.h"
+#include "minigames/KartMode.h"
 #include "minigames/MinigameFrame.h"
 #include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
@@ -25,6 +26,7 @@
 #include <random>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,22 @@ template <> struct ContractKit<SideShooterMode> {
     }
 };
 
+// Kart Cup: racing, the player's kart on the stripe at the end of its last
+// lap with every rival still racing; the frame's crossing finishes it first
+// and the race result runs.
+template <> struct ContractKit<KartMode> {
+    static void celebrate(KartMode& m) {
+        m.state = KartMode::RaceState::Racing;
+        m.countdown = 0.f;
+        KartMode::Kart& p = m.karts[0];
+        p.laps = 2;
+        p.pastHalfLap = true;
+        p.progress = 2.97f;
+        p.pos = m.waypoint(0);
+        m.update(1.f / 60.f, nullptr);
+    }
+};
+
 template <> struct ContractKit<QbertMode> {
     static void celebrate(QbertMode& m) {
         m.flipped.assign(28, 1);
@@ -83,7 +101,11 @@ template <> struct ContractKit<CommandMode> {
     }
 };
 
-using MinigameTypes = ::testing::Types<PlatformerMode, SideShooterMode, CommandMode, QbertMode>;
+using MinigameTypes = ::testing::Types<PlatformerMode, SideShooterMode, KartMode, CommandMode, QbertMode>;
+
+// Pad button 1 cancels every minigame but Kart Cup, where it is the brake.
+template <class M> constexpr bool kPadBCancels = true;
+template <> constexpr bool kPadBCancels<KartMode> = false;
 
 const float kFrame = 1.f / 60.f;
 const sf::Color kMagenta(255, 0, 255);
@@ -237,8 +259,10 @@ TYPED_TEST(MinigameContractTest, BeginStartsAFreshRunWithAtLeastOneLife) {
 }
 
 TYPED_TEST(MinigameContractTest, CancelEndsTheRunNotWonInEveryPhase) {
-    const sf::Event cancels[] = {keyPressed(sf::Keyboard::Escape), buttonPressed(1), buttonPressed(6),
-                                 buttonPressed(7), buttonPressed(7, 3)};
+    std::vector<sf::Event> cancels = {keyPressed(sf::Keyboard::Escape), buttonPressed(6), buttonPressed(7),
+                                      buttonPressed(7, 3)};
+    if (kPadBCancels<TypeParam>)
+        cancels.push_back(buttonPressed(1));
     for (const sf::Event& cancel : cancels) {
         // parked: nothing
         auto parked = std::make_unique<TypeParam>();
@@ -272,6 +296,15 @@ TYPED_TEST(MinigameContractTest, CancelEndsTheRunNotWonInEveryPhase) {
         expected = outcomeOf(*over);
         over->handleEvent(cancel);
         EXPECT_EQ(outcomeOf(*over), expected);
+    }
+
+    // Where pad B is the brake it ends nothing.
+    if (!kPadBCancels<TypeParam>) {
+        auto m = std::make_unique<TypeParam>();
+        m->begin(3);
+        m->update(kFrame, nullptr);
+        m->handleEvent(buttonPressed(1));
+        EXPECT_FALSE(m->finished);
     }
 
     // Confirm is no cancel.

@@ -7,6 +7,7 @@
 // Drawing needs an X display (run the benchmarks under xvfb-run).
 #include "KartHeavy.h"
 
+#include "BeginSeeds.h"
 #include "BenchPlayfield.h"
 #include "DrawCalls.h"
 
@@ -18,8 +19,6 @@
 #include <SFML/OpenGL.hpp>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -149,24 +148,7 @@ void buildHeaviestKartRace(KartMode& m, PadDeviceState& pad) {
 // The whole track build of begin over seeds 1 to 60, each seed once per
 // iteration: mean and slowest single build.
 static void BM_KartBeginSeeds(benchmark::State& state) {
-    KartMode m;
-    double slowest = 0.0;
-    double total = 0.0;
-    long builds = 0;
-    for (auto _ : state) {
-        for (unsigned seed = 1; seed <= 60; ++seed) {
-            std::srand(seed);
-            const auto start = std::chrono::steady_clock::now();
-            m.begin(3);
-            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            slowest = std::max(slowest, took.count());
-            total += took.count();
-            ++builds;
-            benchmark::DoNotOptimize(m.cells.data());
-        }
-    }
-    state.counters["mean_ms"] = total / static_cast<double>(builds);
-    state.counters["slowest_ms"] = slowest;
+    measureBeginOverSeeds<KartMode>(state, 60);
 }
 BENCHMARK(BM_KartBeginSeeds)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

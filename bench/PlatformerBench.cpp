@@ -6,6 +6,7 @@
 // Drawing needs an X display (run the benchmarks under xvfb-run).
 #include "PlatformerHeavy.h"
 
+#include "BeginSeeds.h"
 #include "HeavyScene.h"
 
 #include "minigames/PlatformerMode.h"
@@ -13,31 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 // The whole level build of begin over seeds 1 to 2,000, each seed once per
 // iteration: mean and slowest single build.
 static void BM_PlatformerBeginSeeds(benchmark::State& state) {
-    PlatformerMode m;
-    double slowest = 0.0;
-    double total = 0.0;
-    long builds = 0;
-    for (auto _ : state) {
-        for (unsigned seed = 1; seed <= 2000; ++seed) {
-            std::srand(seed);
-            const auto start = std::chrono::steady_clock::now();
-            m.begin(3);
-            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            slowest = std::max(slowest, took.count());
-            total += took.count();
-            ++builds;
-            benchmark::DoNotOptimize(m.tiles.data());
-        }
-    }
-    state.counters["mean_ms"] = total / static_cast<double>(builds);
-    state.counters["slowest_ms"] = slowest;
+    measureBeginOverSeeds<PlatformerMode>(state, 2000);
 }
 BENCHMARK(BM_PlatformerBeginSeeds)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

@@ -8,15 +8,12 @@
 #include "KartHeavy.h"
 
 #include "BeginSeeds.h"
-#include "BenchPlayfield.h"
-#include "DrawCalls.h"
+#include "HeavyScene.h"
 
 #include "actors/VectorMath.h"
 #include "minigames/KartMode.h"
 #include "services/PadInput.h"
 
-#include <SFML/Graphics/RenderTexture.hpp>
-#include <SFML/OpenGL.hpp>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -56,22 +53,6 @@ struct RaceMoment {
         m.raceTime = raceTime;
         m.flashTimer = flashTimer;
         m.score = score;
-    }
-};
-
-// The heaviest race, built once with its input held.
-struct HeavyRace {
-    PadDeviceState pad;
-    KartMode mode;
-    HeavyRace() {
-        Pad::setDeviceState(&pad);
-        Pad::resetForTest();
-        buildHeaviestKartRace(mode, pad);
-        Pad::update();
-    }
-    ~HeavyRace() {
-        Pad::setDeviceState(nullptr);
-        Pad::resetForTest();
     }
 };
 
@@ -154,23 +135,25 @@ BENCHMARK(BM_KartBeginSeeds)->Unit(benchmark::kMillisecond)->Iterations(1)->Repe
 
 // Putting the heavy moment back, as the update benchmarks do every iteration.
 static void BM_KartHeavyRestore(benchmark::State& state) {
-    HeavyRace race;
-    const RaceMoment moment(race.mode);
+    HeavyScene<KartMode> scene(buildHeaviestKartRace);
+    KartMode& race = scene.heavy;
+    const RaceMoment moment(race);
     for (auto _ : state) {
-        moment.putBack(race.mode);
-        benchmark::DoNotOptimize(race.mode.karts.data());
+        moment.putBack(race);
+        benchmark::DoNotOptimize(race.karts.data());
     }
 }
 BENCHMARK(BM_KartHeavyRestore)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // The racing frame's update with 40 world items (the restore included).
 static void BM_KartHeavyUpdate(benchmark::State& state) {
-    HeavyRace race;
-    const RaceMoment moment(race.mode);
+    HeavyScene<KartMode> scene(buildHeaviestKartRace);
+    KartMode& race = scene.heavy;
+    const RaceMoment moment(race);
     for (auto _ : state) {
-        moment.putBack(race.mode);
-        race.mode.update(kFrame, nullptr);
-        benchmark::DoNotOptimize(race.mode.karts.data());
+        moment.putBack(race);
+        race.update(kFrame, nullptr);
+        benchmark::DoNotOptimize(race.karts.data());
     }
     state.counters["world_items"] = static_cast<double>(moment.worldItems.size());
 }
@@ -178,13 +161,14 @@ BENCHMARK(BM_KartHeavyUpdate)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // The drawing alone, with the number of draw calls.
 static void BM_KartHeavyDraw(benchmark::State& state) {
-    HeavyRace race;
-    race.mode.update(kFrame, nullptr);
+    HeavyScene<KartMode> scene(buildHeaviestKartRace);
+    KartMode& race = scene.heavy;
+    race.update(kFrame, nullptr);
     sf::RenderTexture& target = benchPlayfield();
     long calls = 0;
     for (auto _ : state) {
         const long before = drawCallCount();
-        drawFrame(race.mode, target);
+        drawFrame(race, target);
         calls = drawCallCount() - before;
     }
     state.counters["draw_calls"] = static_cast<double>(calls);
@@ -193,18 +177,19 @@ BENCHMARK(BM_KartHeavyDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Repet
 
 // One whole frame: update, then the drawing with the GPU work finished.
 static void BM_KartHeavyFrame(benchmark::State& state) {
-    HeavyRace race;
-    const RaceMoment moment(race.mode);
+    HeavyScene<KartMode> scene(buildHeaviestKartRace);
+    KartMode& race = scene.heavy;
+    const RaceMoment moment(race);
     sf::RenderTexture& target = benchPlayfield();
     long calls = 0;
     for (auto _ : state) {
-        moment.putBack(race.mode);
-        race.mode.update(kFrame, nullptr);
+        moment.putBack(race);
+        race.update(kFrame, nullptr);
         const long before = drawCallCount();
-        drawFrame(race.mode, target);
+        drawFrame(race, target);
         calls = drawCallCount() - before;
     }
     state.counters["draw_calls"] = static_cast<double>(calls);
-    state.counters["world_items"] = static_cast<double>(race.mode.worldItems.size());
+    state.counters["world_items"] = static_cast<double>(race.worldItems.size());
 }
 BENCHMARK(BM_KartHeavyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);

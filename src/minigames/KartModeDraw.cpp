@@ -5,6 +5,7 @@
 
 #include "actors/VectorMath.h"
 #include "minigames/MinigameFrame.h"
+#include "services/OrganicArt.h"
 #include "services/PadInput.h"
 #include "services/Playfield.h"
 #include "services/VectorFont.h"
@@ -37,14 +38,6 @@ const sf::Color kHudText(20, 30, 40);
 
 sf::Uint8 lighten(sf::Uint8 channel, int by) {
     return static_cast<sf::Uint8>(std::min(static_cast<int>(channel) + by, 255));
-}
-
-// A circle of radius r centred at c.
-sf::CircleShape circleAt(sf::Vector2f c, float r, std::size_t points = 30) {
-    sf::CircleShape shape(r, points);
-    shape.setOrigin(r, r);
-    shape.setPosition(c);
-    return shape;
 }
 
 // A rectangle of size w x h centred at c, turned by rotation degrees.
@@ -216,9 +209,8 @@ void KartMode::drawMode7(sf::RenderTarget& target) const {
         if (!coin.active || !projectWorld(coin.pos, cam.x, cam.y, cosH, sinH, kHorizon, sx, sy, scale))
             continue;
         const float r = std::clamp(5.f * scale, 2.f, 9.f);
-        sf::CircleShape shape = circleAt({sx, sy - 0.3f * r}, r);
+        sf::CircleShape shape = OrganicArt::centredCircle({sx, sy - 0.3f * r}, r, sf::Color(255, 210, 50));
         shape.setScale(std::fabs(std::cos(coin.phase)) * 0.45f + 0.55f, 1.f);
-        shape.setFillColor({255, 210, 50});
         shape.setOutlineThickness(1.f);
         shape.setOutlineColor({160, 110, 20});
         target.draw(shape);
@@ -328,9 +320,8 @@ void KartMode::drawKartSprite(sf::RenderTarget& target, const Kart& kart, sf::Ve
     sf::VertexArray spokes(sf::Lines);
     for (const float side : {-0.5f, 0.5f}) {
         const sf::Vector2f c = turned(side * s, 0.42f * s);
-        sf::CircleShape wheel = circleAt(c, 0.3f * s);
+        sf::CircleShape wheel = OrganicArt::centredCircle(c, 0.3f * s, sf::Color(22, 22, 28, alpha));
         wheel.setScale(0.55f, 1.f);
-        wheel.setFillColor({22, 22, 28, alpha});
         wheel.setOutlineThickness(std::max(1.f, 0.04f * s));
         wheel.setOutlineColor({10, 10, 14, alpha});
         target.draw(wheel);
@@ -355,8 +346,8 @@ void KartMode::drawKartSprite(sf::RenderTarget& target, const Kart& kart, sf::Ve
     target.draw(rectAt(turned(0.f, 0.35f * s), s, 0.12f * s, tilt,
                        kart.speed < 40.5f ? sf::Color(255, 40, 40, alpha) : sf::Color(180, 30, 30, alpha)));
 
-    sf::CircleShape head = circleAt(turned(0.f, -0.35f * s), 0.18f * s);
-    head.setFillColor({255, 220, 180, alpha});
+    sf::CircleShape head =
+        OrganicArt::centredCircle(turned(0.f, -0.35f * s), 0.18f * s, sf::Color(255, 220, 180, alpha));
     head.setOutlineThickness(1.f);
     head.setOutlineColor({30, 30, 40, alpha});
     target.draw(head);
@@ -382,26 +373,26 @@ void KartMode::drawItemIcon(sf::RenderTarget& target, KartItem item, sf::Vector2
     }
     case KartItem::Bounce:
     case KartItem::Seeker: {
-        sf::CircleShape shape = circleAt(centre, 0.42f * s);
         const bool bounce = item == KartItem::Bounce;
-        shape.setFillColor(bounce ? sf::Color(60, 200, 80) : sf::Color(230, 50, 50));
+        sf::CircleShape shape = OrganicArt::centredCircle(
+            centre, 0.42f * s, bounce ? sf::Color(60, 200, 80) : sf::Color(230, 50, 50));
         shape.setOutlineThickness(1.5f);
         shape.setOutlineColor(bounce ? sf::Color(20, 100, 40) : sf::Color(120, 20, 20));
         target.draw(shape);
         break;
     }
     case KartItem::Boost: {
-        sf::CircleShape cap = circleAt(centre + sf::Vector2f(0.f, -0.1f * s), 0.4f * s);
-        cap.setFillColor({240, 60, 60});
-        target.draw(cap);
+        target.draw(
+            OrganicArt::centredCircle(centre + sf::Vector2f(0.f, -0.1f * s), 0.4f * s, {240, 60, 60}));
         // The stem's top touches c + (0, -0.05 s).
-        sf::CircleShape stem = circleAt(centre + sf::Vector2f(0.f, -0.05f * s + 0.2f * s), 0.2f * s);
-        stem.setFillColor({245, 230, 200});
-        target.draw(stem);
+        target.draw(OrganicArt::centredCircle(centre + sf::Vector2f(0.f, -0.05f * s + 0.2f * s), 0.2f * s,
+                                              {245, 230, 200}));
         break;
     }
     case KartItem::Aura: {
-        sf::CircleShape shape = circleAt(centre, 0.4f * s, 5);
+        sf::CircleShape shape(0.4f * s, 5);
+        shape.setOrigin(0.4f * s, 0.4f * s);
+        shape.setPosition(centre);
         shape.setFillColor({255, 230, 60});
         shape.setOutlineThickness(1.f);
         shape.setOutlineColor({255, 160, 40});
@@ -421,8 +412,7 @@ void KartMode::drawItemIcon(sf::RenderTarget& target, KartItem item, sf::Vector2
         break;
     }
     case KartItem::Coin: {
-        sf::CircleShape shape = circleAt(centre, 0.38f * s);
-        shape.setFillColor({255, 210, 50});
+        sf::CircleShape shape = OrganicArt::centredCircle(centre, 0.38f * s, sf::Color(255, 210, 50));
         shape.setOutlineThickness(1.5f);
         shape.setOutlineColor({180, 130, 20});
         target.draw(shape);
@@ -473,9 +463,8 @@ void KartMode::drawMinimap(sf::RenderTarget& target) const {
     }
 
     for (std::size_t i = 0; i < karts.size(); ++i) {
-        sf::CircleShape dot =
-            circleAt(mapPoint(karts[i].pos), static_cast<int>(i) == playerIndex ? 2.6f : 2.f);
-        dot.setFillColor(karts[i].color);
+        sf::CircleShape dot = OrganicArt::centredCircle(
+            mapPoint(karts[i].pos), static_cast<int>(i) == playerIndex ? 2.6f : 2.f, karts[i].color);
         dot.setOutlineThickness(0.8f);
         dot.setOutlineColor({10, 10, 15});
         target.draw(dot);

@@ -14,6 +14,7 @@
 #include "actors/Wingman.h"
 #include "game/VirusAlert.h"
 #include "minigames/CommandMode.h"
+#include "minigames/EvolutionMode.h"
 #include "minigames/KartMode.h"
 #include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
@@ -337,6 +338,7 @@ private:
     PlatformerMode platformer;   // Platform Leap
     SideShooterMode sideShooter; // Side Shooter
     KartMode kart;               // Kart Cup
+    EvolutionMode evolution;     // Pond of Life
     CommandMode command;         // Command Base
     QbertMode qbert;             // Pyramid Hop
     VirusAlert virusAlert;       // the fake-desktop hand-over of Virus Mode

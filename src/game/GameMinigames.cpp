@@ -32,6 +32,9 @@ template <class Self, class Visit> void Game::visitMinigame(Self& self, Screen s
     case Screen::KartCup:
         visit(self.kart);
         break;
+    case Screen::PondOfLife:
+        visit(self.evolution);
+        break;
     case Screen::CommandBase:
         visit(self.command);
         break;

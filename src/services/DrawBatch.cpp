@@ -9,6 +9,8 @@
 
 namespace {
 
+bool oneByOne = false; // the test seam: every piece is its own draw
+
 // SFML's outward normal of the edge p1 -> p2.
 sf::Vector2f edgeNormal(sf::Vector2f p1, sf::Vector2f p2) {
     sf::Vector2f n(p1.y - p2.y, p2.x - p1.x);
@@ -20,10 +22,18 @@ sf::Vector2f edgeNormal(sf::Vector2f p1, sf::Vector2f p2) {
 
 } // namespace
 
+void DrawBatch::setOneByOneForTest(bool on) {
+    oneByOne = on;
+}
+
 void DrawBatch::shape(const sf::Shape& s) {
     const std::size_t count = s.getPointCount();
     if (count < 3)
         return;
+    if (oneByOne) {
+        direct().draw(s);
+        return;
+    }
     use(sf::Triangles);
     points_.resize(count);
     sf::Vector2f lo = s.getPoint(0);
@@ -74,6 +84,10 @@ void DrawBatch::shape(const sf::Shape& s) {
 }
 
 void DrawBatch::vertices(const sf::VertexArray& array) {
+    if (oneByOne) {
+        direct().draw(array);
+        return;
+    }
     const std::size_t count = array.getVertexCount();
     switch (array.getPrimitiveType()) {
     case sf::TriangleFan:
@@ -115,19 +129,25 @@ void DrawBatch::vertices(const sf::VertexArray& array) {
 
 void DrawBatch::gradientQuad(sf::Vector2f topLeft, sf::Vector2f size, sf::Color tl, sf::Color tr,
                              sf::Color br, sf::Color bl) {
-    use(sf::Triangles);
     const sf::Vector2f b(topLeft.x + size.x, topLeft.y);
     const sf::Vector2f c(topLeft.x + size.x, topLeft.y + size.y);
     const sf::Vector2f d(topLeft.x, topLeft.y + size.y);
-    vertices_.append({topLeft, tl});
-    vertices_.append({b, tr});
-    vertices_.append({c, br});
-    vertices_.append({topLeft, tl});
-    vertices_.append({c, br});
-    vertices_.append({d, bl});
+    const sf::Vertex triangles[6] = {{topLeft, tl}, {b, tr}, {c, br}, {topLeft, tl}, {c, br}, {d, bl}};
+    if (oneByOne) {
+        direct().draw(triangles, 6, sf::Triangles);
+        return;
+    }
+    use(sf::Triangles);
+    for (const sf::Vertex& v : triangles)
+        vertices_.append(v);
 }
 
 void DrawBatch::line(sf::Vector2f a, sf::Color ca, sf::Vector2f b, sf::Color cb) {
+    if (oneByOne) {
+        const sf::Vertex ends[2] = {{a, ca}, {b, cb}};
+        direct().draw(ends, 2, sf::Lines);
+        return;
+    }
     use(sf::Lines);
     vertices_.append({a, ca});
     vertices_.append({b, cb});

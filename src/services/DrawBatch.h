@@ -41,6 +41,12 @@ public:
     sf::RenderTarget& direct();
     void flush();
 
+    // Test seam: while on, every piece goes out at once as its own SFML draw
+    // (the shape itself, the vertex array as it is, the quad's two
+    // triangles, the line): the picture the batches must match, with one
+    // draw call per piece.
+    static void setOneByOneForTest(bool on);
+
 private:
     void use(sf::PrimitiveType type);
 

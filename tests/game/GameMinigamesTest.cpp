@@ -212,11 +212,12 @@ TEST_F(GameMinigames, BootStartsUnlockThenRunTheMinigameWithThreeLives) {
         expectLine(recordDraw(), std::string("> ") + Progress::label(c.type), 104, 12,
                    sf::Color(255, 230, 120));
     }
-    // Platform Leap, Side Shooter, Kart Cup, Command Base and Pyramid Hop have
-    // joined; the other two follow with their classes.
+    // Platform Leap, Side Shooter, Kart Cup, Pond of Life, Command Base and
+    // Pyramid Hop have joined; Moon Drop follows with its class.
     EXPECT_TRUE(probe().minigameJoined(Screen::PlatformLeap));
     EXPECT_TRUE(probe().minigameJoined(Screen::SideShooter));
     EXPECT_TRUE(probe().minigameJoined(Screen::KartCup));
+    EXPECT_TRUE(probe().minigameJoined(Screen::PondOfLife));
     EXPECT_TRUE(probe().minigameJoined(Screen::CommandBase));
     EXPECT_TRUE(probe().minigameJoined(Screen::PyramidHop));
 }
@@ -379,6 +380,57 @@ TEST_F(GameMinigames, KartCupPlaysFromEveryStart) {
     EXPECT_EQ(probe().screen(), Screen::GameOver);
     EXPECT_EQ(probe().lives(), 0);
     EXPECT_FALSE(lost.active);
+}
+
+// Pond of Life through the frame: the boot flag and a portal begin it, a
+// celebration that runs out pays its 600 into the run, and the last life
+// eaten hands back in that frame.
+TEST_F(GameMinigames, PondOfLifePlaysFromEveryStart) {
+    frame();
+    game().debugStartEvolution();
+    EXPECT_EQ(probe().screen(), Screen::PondOfLife);
+    EXPECT_TRUE(probe().evolution().active);
+    EXPECT_EQ(probe().evolution().lives, 3);
+    EXPECT_EQ(probe().evolution().organisms.size(), 32u);
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::PondOfLife);
+    EXPECT_EQ(probe().music().playlist, MusicPlaylist::Evolution);
+    EXPECT_GT(probe().evolution().clock, 0.f) << "it runs";
+    EXPECT_EQ(recordDraw()[0].text, "POND  Mass 5/28  Lives 3  Score+0");
+    frame({keyEvent(sf::Keyboard::Escape)});
+    EXPECT_EQ(probe().screen(), Screen::Menu);
+    EXPECT_EQ(probe().menuPage(), MenuPage::Minigames);
+    EXPECT_FALSE(probe().evolution().active);
+    EXPECT_TRUE(probe().evolution().organisms.empty());
+
+    // A portal of a Virus run: the arcade's lives go in, the win comes out.
+    game_.reset();
+    enterFromVirusRun(PowerType::PondOfLife, 2);
+    probe().score() = 1000;
+    EvolutionMode& e = probe().evolution();
+    EXPECT_EQ(e.lives, 2);
+    e.winTimer = 0.01f;
+    e.score = 80;
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::Arcade);
+    EXPECT_EQ(probe().lives(), 2);
+    EXPECT_EQ(probe().score(), 1000 + 80 + 600);
+    EXPECT_FALSE(e.active);
+    EXPECT_TRUE(e.won);
+
+    // The last life, eaten by a big organism on the player.
+    game_.reset();
+    enterFromVirusRun(PowerType::PondOfLife, 1);
+    EvolutionMode& f = probe().evolution();
+    f.graceTimer = 0.f;
+    EvolutionMode::Organism hunter;
+    hunter.pos = f.playerPos;
+    hunter.radius = 30.f;
+    f.organisms.push_back(hunter);
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::GameOver);
+    EXPECT_EQ(probe().lives(), 0);
+    EXPECT_FALSE(f.active);
 }
 
 TEST_F(GameMinigames, RunStartsDirectStartsAndBackDismissTheAlert) {

@@ -100,6 +100,7 @@ public:
     PlatformerMode& platformer() { return g.platformer; }
     SideShooterMode& sideShooter() { return g.sideShooter; }
     KartMode& kart() { return g.kart; }
+    EvolutionMode& evolution() { return g.evolution; }
     CommandMode& command() { return g.command; }
     QbertMode& qbert() { return g.qbert; }
     VirusAlert& virusAlert() { return g.virusAlert; }

@@ -4,6 +4,7 @@
 // beside the others: the one thing the shared rules cannot do alone is bring a
 // run to its win celebration.
 #include "minigames/CommandMode.h"
+#include "minigames/EvolutionMode.h"
 #include "minigames/KartMode.h"
 #include "minigames/MinigameFrame.h"
 #include "minigames/PlatformerMode.h"
@@ -77,6 +78,19 @@ template <> struct ContractKit<KartMode> {
     }
 };
 
+// Pond of Life: the player, one meal short of the target, swallows the
+// organism put on it.
+template <> struct ContractKit<EvolutionMode> {
+    static void celebrate(EvolutionMode& m) {
+        m.playerRadius = 27.9f;
+        EvolutionMode::Organism meal;
+        meal.pos = m.playerPos;
+        meal.radius = 10.f;
+        m.organisms.push_back(meal);
+        m.update(1.f / 60.f, nullptr);
+    }
+};
+
 template <> struct ContractKit<QbertMode> {
     static void celebrate(QbertMode& m) {
         m.flipped.assign(28, 1);
@@ -101,7 +115,8 @@ template <> struct ContractKit<CommandMode> {
     }
 };
 
-using MinigameTypes = ::testing::Types<PlatformerMode, SideShooterMode, KartMode, CommandMode, QbertMode>;
+using MinigameTypes =
+    ::testing::Types<PlatformerMode, SideShooterMode, KartMode, EvolutionMode, CommandMode, QbertMode>;
 
 // Pad button 1 cancels every minigame but Kart Cup, where it is the brake.
 template <class M> constexpr bool kPadBCancels = true;

@@ -6,6 +6,7 @@
 // An update changes the object, so every iteration first copies the heavy
 // state back in; the Restore benchmark measures that copy alone.
 #include "minigames/KartMode.h"
+#include "minigames/EvolutionMode.h"
 #include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
 #include "minigames/SideShooterMode.h"
@@ -14,6 +15,7 @@
 #include "CommandBaseScenes.h"
 #include "KartHeavy.h"
 #include "PlatformerHeavy.h"
+#include "PondHeavy.h"
 #include "SideShooterHeavy.h"
 
 #include "services/PadInput.h"
@@ -50,6 +52,13 @@ template <> struct HeaviestMoment<SideShooterMode> {
 // on the road ahead, the coins and boxes in view (KartHeavy.h).
 template <> struct HeaviestMoment<KartMode> {
     static void build(KartMode& m, PadDeviceState& pad) { buildHeaviestKartRace(m, pad); }
+};
+
+// Pond of Life: 600 organisms listed, 32 of them alive, hunting, fleeing
+// and grazing around the swimming player, with a kaboom's particles
+// (PondHeavy.h).
+template <> struct HeaviestMoment<EvolutionMode> {
+    static void build(EvolutionMode& m, PadDeviceState& pad) { buildPondOf600(m, pad); }
 };
 
 // Command Base: its worst path-finding frame, 50 collectors failing their
@@ -132,6 +141,9 @@ BENCHMARK_TEMPLATE(BM_MinigameDraw, SideShooterMode)->Unit(benchmark::kMilliseco
 BENCHMARK_TEMPLATE(BM_MinigameRestore, KartMode)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_MinigameUpdate, KartMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK_TEMPLATE(BM_MinigameDraw, KartMode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_MinigameRestore, EvolutionMode)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_MinigameUpdate, EvolutionMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK_TEMPLATE(BM_MinigameDraw, EvolutionMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_MinigameRestore, CommandMode)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_MinigameUpdate, CommandMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK_TEMPLATE(BM_MinigameDraw, CommandMode)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -56,8 +56,8 @@ void wobblyFan(DrawBatch& batch, sf::Vector2f centre, float a, float b, int n, s
 }
 
 void eye(DrawBatch& batch, sf::Vector2f centre, float radius, sf::Color glint) {
-    for (const sf::CircleShape& circle : OrganicArt::eyeCircles(centre, radius, glint))
-        batch.shape(circle);
+    for (const OrganicArt::EyeDisc& disc : OrganicArt::eyeDiscs(centre, radius, glint))
+        batch.circle(disc.centre, disc.radius, disc.fill);
 }
 
 const sf::Color kVignette(2, 8, 6);
@@ -175,10 +175,10 @@ void EvolutionMode::drawOrganism(sf::RenderTarget& target, const Organism& o, bo
 void EvolutionMode::appendPond(DrawBatch& batch) const {
     // Water: the upper colour drifts slowly between two greens.
     const float m = 0.5f + 0.5f * std::sin(0.15f * clock);
-    const sf::Color top = lerp({18, 42, 48}, {30, 55, 40}, m);
+    const sf::Color surface = lerp({18, 42, 48}, {30, 55, 40}, m);
     const sf::Color deep(10, 28, 32);
     const float mid = 198.f;
-    batch.gradientQuad({0.f, 0.f}, {kFieldW, mid}, top, lerp(top, {40, 60, 50}, 0.2f), deep, deep);
+    batch.gradientQuad({0.f, 0.f}, {kFieldW, mid}, surface, lerp(surface, {40, 60, 50}, 0.2f), deep, deep);
     batch.gradientQuad({0.f, mid}, {kFieldW, kFieldH - mid}, deep, deep, {6, 14, 12}, {6, 14, 12});
 
     // The surface band: a strip of 12 columns, as its triangles.

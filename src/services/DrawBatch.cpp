@@ -2,14 +2,22 @@
 
 #include "services/OrganicArt.h"
 
+#include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Transformable.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 bool oneByOne = false; // the test seam: every piece is its own draw
+
+// Vertex storage of finished batches, with its capacity, for the next ones
+// (drawing happens on one thread; each thread keeps its own).
+thread_local std::vector<sf::VertexArray> spareStorage;
+const std::size_t kSpareStorage = 4;
 
 // SFML's outward normal of the edge p1 -> p2.
 sf::Vector2f edgeNormal(sf::Vector2f p1, sf::Vector2f p2) {
@@ -21,6 +29,21 @@ sf::Vector2f edgeNormal(sf::Vector2f p1, sf::Vector2f p2) {
 }
 
 } // namespace
+
+DrawBatch::DrawBatch(sf::RenderTarget& target) : target_(target) {
+    if (!spareStorage.empty()) {
+        vertices_ = std::move(spareStorage.back());
+        spareStorage.pop_back();
+        vertices_.clear();
+        vertices_.setPrimitiveType(sf::Triangles);
+    }
+}
+
+DrawBatch::~DrawBatch() {
+    flush();
+    if (spareStorage.size() < kSpareStorage)
+        spareStorage.push_back(std::move(vertices_));
+}
 
 void DrawBatch::setOneByOneForTest(bool on) {
     oneByOne = on;
@@ -34,26 +57,11 @@ void DrawBatch::shape(const sf::Shape& s) {
         direct().draw(s);
         return;
     }
-    use(sf::Triangles);
     points_.resize(count);
-    sf::Vector2f lo = s.getPoint(0);
-    sf::Vector2f hi = lo;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i)
         points_[i] = s.getPoint(i);
-        lo.x = std::min(lo.x, points_[i].x);
-        lo.y = std::min(lo.y, points_[i].y);
-        hi.x = std::max(hi.x, points_[i].x);
-        hi.y = std::max(hi.y, points_[i].y);
-    }
-    const sf::Vector2f centre(lo.x + (hi.x - lo.x) / 2.f, lo.y + (hi.y - lo.y) / 2.f);
     const sf::Transform& tf = s.getTransform();
-    const sf::Color fill = s.getFillColor();
-    const sf::Vector2f c = tf.transformPoint(centre);
-    for (std::size_t i = 0; i < count; ++i) {
-        vertices_.append({c, fill});
-        vertices_.append({tf.transformPoint(points_[i]), fill});
-        vertices_.append({tf.transformPoint(points_[(i + 1) % count]), fill});
-    }
+    const sf::Vector2f centre = appendFill(count, tf, s.getFillColor());
 
     const float thickness = s.getOutlineThickness();
     if (thickness == 0.f)
@@ -81,6 +89,57 @@ void DrawBatch::shape(const sf::Shape& s) {
     for (std::size_t j = 0; j + 2 < strip_.size(); ++j)
         for (std::size_t k = j; k < j + 3; ++k)
             vertices_.append({tf.transformPoint(strip_[k]), line});
+}
+
+void DrawBatch::circle(sf::Vector2f centre, float radius, sf::Color fill, std::size_t points) {
+    if (points < 3)
+        return;
+    if (oneByOne) {
+        sf::CircleShape disc(radius, points);
+        disc.setOrigin(radius, radius);
+        disc.setPosition(centre);
+        disc.setFillColor(fill);
+        direct().draw(disc);
+        return;
+    }
+    // sf::CircleShape::getPoint, to the bit: the first point on top, going
+    // clockwise on the screen.
+    static const float pi = 3.141592654f;
+    points_.resize(points);
+    for (std::size_t i = 0; i < points; ++i) {
+        const float angle = static_cast<float>(i * 2) * pi / static_cast<float>(points) - pi / 2;
+        const float x = std::cos(angle) * radius;
+        const float y = std::sin(angle) * radius;
+        points_[i] = {radius + x, radius + y};
+    }
+    sf::Transformable placing;
+    placing.setOrigin(radius, radius);
+    placing.setPosition(centre);
+    appendFill(points, placing.getTransform(), fill);
+}
+
+sf::Vector2f DrawBatch::appendFill(std::size_t count, const sf::Transform& tf, sf::Color fill) {
+    use(sf::Triangles);
+    sf::Vector2f lo = points_[0];
+    sf::Vector2f hi = lo;
+    for (std::size_t i = 0; i < count; ++i) {
+        lo.x = std::min(lo.x, points_[i].x);
+        lo.y = std::min(lo.y, points_[i].y);
+        hi.x = std::max(hi.x, points_[i].x);
+        hi.y = std::max(hi.y, points_[i].y);
+    }
+    const sf::Vector2f centre(lo.x + (hi.x - lo.x) / 2.f, lo.y + (hi.y - lo.y) / 2.f);
+    const sf::Vector2f c = tf.transformPoint(centre);
+    sf::Vector2f first = tf.transformPoint(points_[0]);
+    sf::Vector2f from = first;
+    for (std::size_t i = 0; i < count; ++i) {
+        const sf::Vector2f to = i + 1 < count ? tf.transformPoint(points_[i + 1]) : first;
+        vertices_.append({c, fill});
+        vertices_.append({from, fill});
+        vertices_.append({to, fill});
+        from = to;
+    }
+    return centre;
 }
 
 void DrawBatch::vertices(const sf::VertexArray& array) {

@@ -18,12 +18,18 @@
 // direct() and when the batch ends.
 class DrawBatch {
 public:
-    explicit DrawBatch(sf::RenderTarget& target) : target_(target) {}
-    ~DrawBatch() { flush(); }
+    // The vertex storage of a finished batch is kept for the next one, so a
+    // frame's batches do not allocate (and fault in) their memory anew.
+    explicit DrawBatch(sf::RenderTarget& target);
+    ~DrawBatch();
     DrawBatch(const DrawBatch&) = delete;
     DrawBatch& operator=(const DrawBatch&) = delete;
 
     void shape(const sf::Shape& s);
+    // A filled circle of `points` points centred on `centre`: the triangles
+    // of an sf::CircleShape with its origin at its centre (as
+    // OrganicArt::centredCircle makes it), without building the shape.
+    void circle(sf::Vector2f centre, float radius, sf::Color fill, std::size_t points = 30);
     // A vertex array of triangle fans (as OrganicArt's builders make them),
     // triangles, lines or line strips, already placed on the target.
     void vertices(const sf::VertexArray& array);
@@ -49,6 +55,9 @@ public:
 
 private:
     void use(sf::PrimitiveType type);
+    // The fill of the polygon in points_ (count points, local), a fan about
+    // the centre of their bounds, placed by tf; returns that centre.
+    sf::Vector2f appendFill(std::size_t count, const sf::Transform& tf, sf::Color fill);
 
     sf::RenderTarget& target_;
     sf::VertexArray vertices_{sf::Triangles};

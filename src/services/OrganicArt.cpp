@@ -101,11 +101,17 @@ bool lineBand(sf::Vector2f start, sf::Vector2f end, sf::Color color, float thick
     return true;
 }
 
+std::array<EyeDisc, 3> eyeDiscs(sf::Vector2f centre, float radius, sf::Color glint) {
+    return {EyeDisc{centre, radius, sf::Color(240, 245, 255, 220)},
+            EyeDisc{centre + sf::Vector2f(-0.2f * radius, 0.f), 0.45f * radius, sf::Color(20, 20, 30, 255)},
+            EyeDisc{centre + sf::Vector2f(-0.35f * radius, -0.25f * radius), 0.18f * radius, glint}};
+}
+
 std::array<sf::CircleShape, 3> eyeCircles(sf::Vector2f centre, float radius, sf::Color glint) {
-    return {
-        centredCircle(centre, radius, sf::Color(240, 245, 255, 220)),
-        centredCircle(centre + sf::Vector2f(-0.2f * radius, 0.f), 0.45f * radius, sf::Color(20, 20, 30, 255)),
-        centredCircle(centre + sf::Vector2f(-0.35f * radius, -0.25f * radius), 0.18f * radius, glint)};
+    const std::array<EyeDisc, 3> discs = eyeDiscs(centre, radius, glint);
+    return {centredCircle(discs[0].centre, discs[0].radius, discs[0].fill),
+            centredCircle(discs[1].centre, discs[1].radius, discs[1].fill),
+            centredCircle(discs[2].centre, discs[2].radius, discs[2].fill)};
 }
 
 } // namespace OrganicArt

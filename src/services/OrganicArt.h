@@ -46,8 +46,15 @@ sf::VertexArray techPanelFan(sf::Vector2f centre, float width, float height, flo
 // A 30-point circle of the radius whose origin is its centre, placed on the
 // centre and filled.
 sf::CircleShape centredCircle(sf::Vector2f centre, float radius, sf::Color fill);
-// Eyeball, pupil and glint, in drawing order, each a 30-point circle whose
-// origin is its centre.
+// One filled circle of an eye: where, how big, what colour.
+struct EyeDisc {
+    sf::Vector2f centre;
+    float radius = 0.f;
+    sf::Color fill;
+};
+// Eyeball, pupil and glint, in drawing order.
+std::array<EyeDisc, 3> eyeDiscs(sf::Vector2f centre, float radius, sf::Color glint);
+// The same, each a 30-point circle whose origin is its centre.
 std::array<sf::CircleShape, 3> eyeCircles(sf::Vector2f centre, float radius, sf::Color glint);
 
 // drawing

@@ -82,6 +82,27 @@ float grown(float radius, float gain, float cap) {
     return std::max(radius, std::min(radius + gain, cap));
 }
 
+// The two kinds of plant strand and the ranges their draws take.
+struct StrandKind {
+    bool rooted;
+    int count, countSpread;
+    float xLo, xHi;
+    float ySign, yLo, yHi; // base y = ySign x a draw in yLo..yHi
+    float lengthLo, lengthHi;
+    float thicknessLo, thicknessHi;
+    float swayAmpLo, swayAmpHi;
+    float swaySpeedLo, swaySpeedHi;
+    int segments, segmentSpread;
+    int red, redSpread, green, greenSpread, blue, blueSpread;
+};
+// clang-format off
+const StrandKind kStrandKinds[2] = {
+    // rooted  count   x            base y             length        thickness   sway amp    sway speed  segments  red     green   blue
+    {true,     14, 8,  10.f, 630.f, 1.f, 360.f, 368.f, 50.f, 140.f,  1.6f, 3.4f, 10.f, 28.f, 0.7f, 1.6f, 7, 6,     20, 40, 70, 70, 30, 40},
+    {false,    8, 6,   16.f, 624.f, -1.f, 0.f, 6.f,    40.f, 110.f,  1.2f, 2.6f, 8.f, 22.f,  0.5f, 1.3f, 6, 5,     40, 50, 50, 40, 20, 30},
+};
+// clang-format on
+
 const EvolutionMode::KindTraits kTraits[4] = {
     {95.f, 0.55f, 105.f, 1.875f},   // Drifter
     {95.f, 1.0f, 70.f, 1.25f},      // Swimmer
@@ -257,40 +278,28 @@ void EvolutionMode::generatePond() {
     bubbles.clear();
     motes.clear();
 
-    const int rootedDraw = std::rand();
-    const int rooted = 14 + rootedDraw % 8;
-    for (int i = 0; i < rooted; ++i) {
-        PlantStrand p;
-        p.base.x = drawIn(10.f, 630.f);
-        p.base.y = drawIn(360.f, 368.f);
-        p.length = drawIn(50.f, 140.f);
-        p.thickness = drawIn(1.6f, 3.4f);
-        p.swayAmp = drawIn(10.f, 28.f);
-        p.swaySpeed = drawIn(0.7f, 1.6f);
-        p.swayPhase = drawIn(0.f, kTwoPi);
-        const int segments = std::rand();
-        p.segments = 7 + segments % 6;
-        p.color = drawColor(20, 40, 70, 70, 30, 40);
-        p.rooted = true;
-        plants.push_back(p);
-    }
-
-    const int hangingDraw = std::rand();
-    const int hanging = 8 + hangingDraw % 6;
-    for (int i = 0; i < hanging; ++i) {
-        PlantStrand p;
-        p.base.x = drawIn(16.f, 624.f);
-        p.base.y = -drawIn(0.f, 6.f);
-        p.length = drawIn(40.f, 110.f);
-        p.thickness = drawIn(1.2f, 2.6f);
-        p.swayAmp = drawIn(8.f, 22.f);
-        p.swaySpeed = drawIn(0.5f, 1.3f);
-        p.swayPhase = drawIn(0.f, kTwoPi);
-        const int segments = std::rand();
-        p.segments = 6 + segments % 5;
-        p.color = drawColor(40, 50, 50, 40, 20, 30);
-        p.rooted = false;
-        plants.push_back(p);
+    // Rooted strands first, then hanging ones; each kind's count is drawn
+    // once, then each strand's base, length, thickness, sway amplitude,
+    // speed and phase, segments and colour.
+    for (const StrandKind& kind : kStrandKinds) {
+        const int countDraw = std::rand();
+        const int count = kind.count + countDraw % kind.countSpread;
+        for (int i = 0; i < count; ++i) {
+            PlantStrand p;
+            p.base.x = drawIn(kind.xLo, kind.xHi);
+            p.base.y = kind.ySign * drawIn(kind.yLo, kind.yHi);
+            p.length = drawIn(kind.lengthLo, kind.lengthHi);
+            p.thickness = drawIn(kind.thicknessLo, kind.thicknessHi);
+            p.swayAmp = drawIn(kind.swayAmpLo, kind.swayAmpHi);
+            p.swaySpeed = drawIn(kind.swaySpeedLo, kind.swaySpeedHi);
+            p.swayPhase = drawIn(0.f, kTwoPi);
+            const int segments = std::rand();
+            p.segments = kind.segments + segments % kind.segmentSpread;
+            p.color =
+                drawColor(kind.red, kind.redSpread, kind.green, kind.greenSpread, kind.blue, kind.blueSpread);
+            p.rooted = kind.rooted;
+            plants.push_back(p);
+        }
     }
 
     for (int i = 0; i < 28; ++i) {

@@ -191,7 +191,7 @@ TEST_F(EvolutionSoak, RandomRunsKeepTheirInvariants) {
             wasAlive[i] = m->organisms[i].alive ? 1 : 0;
         }
 
-        if (f % 40 == 0) {
+        if (f % 120 == 0) {
             texture.clear(sf::Color::Magenta);
             m->draw(texture);
             texture.display();

@@ -5,8 +5,9 @@
 // A minigame joins with a HeaviestMoment and three BENCHMARK_TEMPLATE lines.
 // An update changes the object, so every iteration first copies the heavy
 // state back in; the Restore benchmark measures that copy alone.
-#include "minigames/KartMode.h"
 #include "minigames/EvolutionMode.h"
+#include "minigames/KartMode.h"
+#include "minigames/LunaLanderMode.h"
 #include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
 #include "minigames/SideShooterMode.h"
@@ -14,6 +15,7 @@
 #include "BenchPlayfield.h"
 #include "CommandBaseScenes.h"
 #include "KartHeavy.h"
+#include "LunaLanderHeavy.h"
 #include "PlatformerHeavy.h"
 #include "PondHeavy.h"
 #include "SideShooterHeavy.h"
@@ -59,6 +61,12 @@ template <> struct HeaviestMoment<KartMode> {
 // (PondHeavy.h).
 template <> struct HeaviestMoment<EvolutionMode> {
     static void build(EvolutionMode& m, PadDeviceState& pad) { buildPondOf600(m, pad); }
+};
+
+// Moon Drop: 20 falling rocks, 6 shots, a kaboom's particles, a gale and the
+// ship thrusting with the gun held (LunaLanderHeavy.h).
+template <> struct HeaviestMoment<LunaLanderMode> {
+    static void build(LunaLanderMode& m, PadDeviceState& pad) { buildHeaviestLunaLanderRun(m, pad); }
 };
 
 // Command Base: its worst path-finding frame, 50 collectors failing their
@@ -144,6 +152,9 @@ BENCHMARK_TEMPLATE(BM_MinigameDraw, KartMode)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK_TEMPLATE(BM_MinigameRestore, EvolutionMode)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_MinigameUpdate, EvolutionMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK_TEMPLATE(BM_MinigameDraw, EvolutionMode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_MinigameRestore, LunaLanderMode)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_MinigameUpdate, LunaLanderMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK_TEMPLATE(BM_MinigameDraw, LunaLanderMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_MinigameRestore, CommandMode)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_MinigameUpdate, CommandMode)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK_TEMPLATE(BM_MinigameDraw, CommandMode)->Unit(benchmark::kMillisecond)->UseRealTime();

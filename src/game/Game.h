@@ -16,6 +16,7 @@
 #include "minigames/CommandMode.h"
 #include "minigames/EvolutionMode.h"
 #include "minigames/KartMode.h"
+#include "minigames/LunaLanderMode.h"
 #include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
 #include "minigames/SideShooterMode.h"
@@ -339,6 +340,7 @@ private:
     SideShooterMode sideShooter; // Side Shooter
     KartMode kart;               // Kart Cup
     EvolutionMode evolution;     // Pond of Life
+    LunaLanderMode luna;         // Moon Drop
     CommandMode command;         // Command Base
     QbertMode qbert;             // Pyramid Hop
     VirusAlert virusAlert;       // the fake-desktop hand-over of Virus Mode

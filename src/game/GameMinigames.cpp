@@ -35,6 +35,9 @@ template <class Self, class Visit> void Game::visitMinigame(Self& self, Screen s
     case Screen::PondOfLife:
         visit(self.evolution);
         break;
+    case Screen::MoonDrop:
+        visit(self.luna);
+        break;
     case Screen::CommandBase:
         visit(self.command);
         break;

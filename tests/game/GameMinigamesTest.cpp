@@ -212,12 +212,12 @@ TEST_F(GameMinigames, BootStartsUnlockThenRunTheMinigameWithThreeLives) {
         expectLine(recordDraw(), std::string("> ") + Progress::label(c.type), 104, 12,
                    sf::Color(255, 230, 120));
     }
-    // Platform Leap, Side Shooter, Kart Cup, Pond of Life, Command Base and
-    // Pyramid Hop have joined; Moon Drop follows with its class.
+    // All seven have joined.
     EXPECT_TRUE(probe().minigameJoined(Screen::PlatformLeap));
     EXPECT_TRUE(probe().minigameJoined(Screen::SideShooter));
     EXPECT_TRUE(probe().minigameJoined(Screen::KartCup));
     EXPECT_TRUE(probe().minigameJoined(Screen::PondOfLife));
+    EXPECT_TRUE(probe().minigameJoined(Screen::MoonDrop));
     EXPECT_TRUE(probe().minigameJoined(Screen::CommandBase));
     EXPECT_TRUE(probe().minigameJoined(Screen::PyramidHop));
 }
@@ -431,6 +431,65 @@ TEST_F(GameMinigames, PondOfLifePlaysFromEveryStart) {
     EXPECT_EQ(probe().screen(), Screen::GameOver);
     EXPECT_EQ(probe().lives(), 0);
     EXPECT_FALSE(f.active);
+}
+
+// Moon Drop through the frame: the boot flag, the Minigames page and a portal
+// begin it; an orbit pays its bonus into the run, and a crash on the last
+// life hands back in that frame.
+TEST_F(GameMinigames, MoonDropPlaysFromEveryStart) {
+    frame();
+    game().debugStartLunaLander();
+    EXPECT_EQ(probe().screen(), Screen::MoonDrop);
+    EXPECT_TRUE(probe().luna().active);
+    EXPECT_EQ(probe().luna().lives, 3);
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::MoonDrop);
+    EXPECT_EQ(probe().music().playlist, MusicPlaylist::Luna);
+    EXPECT_GT(probe().luna().animTime, 0.f) << "it runs";
+    frame({keyEvent(sf::Keyboard::Escape)});
+    EXPECT_EQ(probe().screen(), Screen::Menu);
+    EXPECT_EQ(probe().menuPage(), MenuPage::Minigames);
+    EXPECT_FALSE(probe().luna().active);
+
+    // The Minigames page: Moon Drop's row among the unlocked ones.
+    game_.reset();
+    unlock({PowerType::PondOfLife, PowerType::MoonDrop});
+    frame();
+    probe().menuPage() = MenuPage::Minigames;
+    probe().menuCursor() = 1;
+    game().handleEvent(keyEvent(sf::Keyboard::Enter));
+    EXPECT_EQ(probe().screen(), Screen::MoonDrop);
+    EXPECT_TRUE(probe().luna().active);
+
+    // A portal of a Virus run: the arcade's lives go in, the orbit's 700 and
+    // the landing's points come out.
+    game_.reset();
+    enterFromVirusRun(PowerType::MoonDrop, 2);
+    probe().score() = 1000;
+    LunaLanderMode& m = probe().luna();
+    EXPECT_EQ(m.lives, 2);
+    m.shipState = LunaLanderMode::ShipState::Orbit;
+    m.orbitTimer = 0.01f;
+    m.score = 180;
+    m.lives = 3;
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::Arcade);
+    EXPECT_EQ(probe().lives(), 3);
+    EXPECT_EQ(probe().score(), 1000 + 180 + 700);
+    EXPECT_FALSE(m.active);
+    EXPECT_TRUE(m.won);
+
+    // The last life, lost on the rough ground.
+    game_.reset();
+    enterFromVirusRun(PowerType::MoonDrop, 1);
+    LunaLanderMode& lost = probe().luna();
+    const float x = lost.padX > 320.f ? 40.f : 600.f;
+    lost.shipPos = {x, lost.groundHeightAt(x) - 7.f};
+    lost.shipVel = {0.f, 30.f};
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::GameOver);
+    EXPECT_EQ(probe().lives(), 0);
+    EXPECT_FALSE(lost.active);
 }
 
 TEST_F(GameMinigames, RunStartsDirectStartsAndBackDismissTheAlert) {

@@ -16,26 +16,8 @@
 #include <string>
 #include <vector>
 
-// Synthetic window events for driving Game frame by frame.
-inline sf::Event keyEvent(sf::Keyboard::Key code, bool control = false) {
-    sf::Event event;
-    event.type = sf::Event::KeyPressed;
-    event.key.code = code;
-    event.key.alt = false;
-    event.key.control = control;
-    event.key.shift = false;
-    event.key.system = false;
-    return event;
-}
-
-inline sf::Event buttonEvent(unsigned button, unsigned joystick = 0) {
-    sf::Event event;
-    event.type = sf::Event::JoystickButtonPressed;
-    event.joystickButton.joystickId = joystick;
-    event.joystickButton.button = button;
-    return event;
-}
-
+// Synthetic window events for driving Game frame by frame (keys and buttons
+// in support/PadRig.h).
 inline sf::Event textEvent(sf::Uint32 codePoint) {
     sf::Event event;
     event.type = sf::Event::TextEntered;
@@ -101,6 +83,7 @@ public:
     SideShooterMode& sideShooter() { return g.sideShooter; }
     KartMode& kart() { return g.kart; }
     EvolutionMode& evolution() { return g.evolution; }
+    LunaLanderMode& luna() { return g.luna; }
     CommandMode& command() { return g.command; }
     QbertMode& qbert() { return g.qbert; }
     VirusAlert& virusAlert() { return g.virusAlert; }

@@ -6,6 +6,7 @@
 #include "minigames/CommandMode.h"
 #include "minigames/EvolutionMode.h"
 #include "minigames/KartMode.h"
+#include "minigames/LunaLanderMode.h"
 #include "minigames/MinigameFrame.h"
 #include "minigames/PlatformerMode.h"
 #include "minigames/QbertMode.h"
@@ -115,8 +116,19 @@ template <> struct ContractKit<CommandMode> {
     }
 };
 
-using MinigameTypes =
-    ::testing::Types<PlatformerMode, SideShooterMode, KartMode, EvolutionMode, CommandMode, QbertMode>;
+// Moon Drop: a launched ship climbs through y 20.
+template <> struct ContractKit<LunaLanderMode> {
+    static void celebrate(LunaLanderMode& m) {
+        m.shipState = LunaLanderMode::ShipState::Launching;
+        m.shipPos = {320.f, 20.2f};
+        m.shipVel = {0.f, -40.f};
+        m.invulnerableTimer = 1.f;
+        m.update(1.f / 60.f, nullptr);
+    }
+};
+
+using MinigameTypes = ::testing::Types<PlatformerMode, SideShooterMode, KartMode, EvolutionMode,
+                                       LunaLanderMode, CommandMode, QbertMode>;
 
 // Pad button 1 cancels every minigame but Kart Cup, where it is the brake.
 template <class M> constexpr bool kPadBCancels = true;

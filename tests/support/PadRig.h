@@ -3,6 +3,8 @@
 #include "services/PadInput.h"
 #include "services/VectorFont.h"
 
+#include <SFML/Window/Event.hpp>
+
 // The input seam of a test: Pad reads `pad` instead of the devices for the
 // object's lifetime, which starts and ends with no pad chosen, no edge
 // sampled and no font recorder set.
@@ -35,4 +37,24 @@ inline PadDeviceState::Joystick& plugXboxPad(PadDeviceState& state, unsigned slo
     js.axis[sf::Joystick::Z] = -100.f;
     js.axis[sf::Joystick::R] = -100.f;
     return js;
+}
+
+// Synthetic window events: a key or a pad button pressed.
+inline sf::Event keyEvent(sf::Keyboard::Key code, bool control = false) {
+    sf::Event event;
+    event.type = sf::Event::KeyPressed;
+    event.key.code = code;
+    event.key.alt = false;
+    event.key.control = control;
+    event.key.shift = false;
+    event.key.system = false;
+    return event;
+}
+
+inline sf::Event buttonEvent(unsigned button, unsigned joystick = 0) {
+    sf::Event event;
+    event.type = sf::Event::JoystickButtonPressed;
+    event.joystickButton.joystickId = joystick;
+    event.joystickButton.button = button;
+    return event;
 }

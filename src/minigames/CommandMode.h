@@ -230,12 +230,9 @@ public:
     void drawBuildRange(sf::RenderTarget& target) const;
     void drawHpBar(sf::RenderTarget& target, sf::Vector2f centre, float hp, float maxHp, float width) const;
     // Test seam: with batching off every shape is drawn on its own, as SFML
-    // draws a shape; with it on (the default) shapes of one layer share a
-    // vertex array. Both give the same pixels.
+    // draws a shape; with it on (the default) the shapes of a frame go through
+    // one DrawBatch. Both give the same pixels.
     static void setShapeBatching(bool on);
-    // Draw calls the last draw() made for its shapes (the text and the
-    // particles come on top), for the benchmarks and tests.
-    static int lastShapeDrawCalls();
 
     // Members in declaration order.
     bool active = false;

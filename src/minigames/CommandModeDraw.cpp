@@ -4,6 +4,7 @@
 
 #include "actors/VectorMath.h"
 #include "minigames/MinigameFrame.h"
+#include "services/DrawBatch.h"
 #include "services/OrganicArt.h"
 #include "services/PadInput.h"
 #include "services/Playfield.h"
@@ -27,141 +28,35 @@ using Owner = CommandMode::Owner;
 using Build = CommandMode::Build;
 using Kind = CommandMode::Unit::Kind;
 
-bool batching_ = true;   // shapes of a frame share vertex arrays (see setShapeBatching)
-int shapeDrawCalls_ = 0; // target.draw calls for shapes since the last draw() began
-
-// The vertices of the sink being filled (one sink at a time); kept from
-// frame to frame so that its storage is reused.
-std::vector<sf::Vertex> batch_;
+bool batching_ = true; // shapes of a frame share vertex arrays (see setShapeBatching)
 
 sf::RectangleShape rect(sf::Vector2f size, sf::Vector2f pos, sf::Color fill);
 
-// Collects the shapes of a frame and draws them in order. Batched, each
-// shape becomes the triangles SFML draws for it (the fill's fan around the
-// centre of its bounds, then the outline's strip), transformed on the CPU
-// and appended to one vertex array, drawn at flush; a rectangle's fill is
-// cut along one diagonal instead of into a fan, which covers the same
-// pixels. Unbatched, each shape is drawn on its own.
+// The shapes of a frame go through one DrawBatch, or, with batching off (the
+// drawing tests' reference), each on its own.
 class ShapeSink {
 public:
-    explicit ShapeSink(sf::RenderTarget& target) : target_(target) { batch_.clear(); }
-    ~ShapeSink() { flush(); }
-    ShapeSink(const ShapeSink&) = delete;
-    ShapeSink& operator=(const ShapeSink&) = delete;
+    explicit ShapeSink(sf::RenderTarget& target) : target_(target), batch_(target) {}
 
     void add(const sf::Shape& shape) {
-        if (!batching_) {
+        if (batching_)
+            batch_.shape(shape);
+        else
             target_.draw(shape);
-            ++shapeDrawCalls_;
-            return;
-        }
-        append(shape);
     }
 
-    // A filled rectangle without outline or rotation, corner at `pos`.
+    // A filled rectangle without outline or rotation, corner at `pos`: two
+    // triangles batched, which cover the pixels of SFML's fan of four.
     void addRect(sf::Vector2f size, sf::Vector2f pos, sf::Color fill) {
-        if (!batching_) {
-            add(rect(size, pos, fill));
-            return;
-        }
-        quad(pos, {pos.x + size.x, pos.y}, pos + size, {pos.x, pos.y + size.y}, fill);
-    }
-
-    void flush() {
-        if (batch_.empty())
-            return;
-        target_.draw(batch_.data(), batch_.size(), sf::Triangles);
-        ++shapeDrawCalls_;
-        batch_.clear();
+        if (batching_)
+            batch_.gradientQuad(pos, size, fill, fill, fill, fill);
+        else
+            target_.draw(rect(size, pos, fill));
     }
 
 private:
-    static void triangle(sf::Vector2f a, sf::Vector2f b, sf::Vector2f c, sf::Color color) {
-        batch_.emplace_back(a, color);
-        batch_.emplace_back(b, color);
-        batch_.emplace_back(c, color);
-    }
-
-    static void quad(sf::Vector2f a, sf::Vector2f b, sf::Vector2f c, sf::Vector2f d, sf::Color color) {
-        triangle(a, b, c, color);
-        triangle(a, c, d, color);
-    }
-
-    static sf::Vector2f normalOf(sf::Vector2f p1, sf::Vector2f p2) {
-        sf::Vector2f n(p1.y - p2.y, p2.x - p1.x);
-        const float length = std::sqrt(n.x * n.x + n.y * n.y);
-        if (length != 0.f)
-            n /= length;
-        return n;
-    }
-
-    void append(const sf::Shape& shape) {
-        const std::size_t count = shape.getPointCount();
-        if (count < 3)
-            return;
-        points_.resize(count);
-        for (std::size_t i = 0; i < count; ++i)
-            points_[i] = shape.getPoint(i);
-        float left = points_[0].x;
-        float top = points_[0].y;
-        float right = left;
-        float bottom = top;
-        for (const sf::Vector2f& p : points_) {
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y);
-        }
-        const float width = right - left;
-        const float height = bottom - top;
-        const sf::Vector2f centre(left + width / 2, top + height / 2);
-        const sf::Transform& t = shape.getTransform();
-
-        const sf::Color fill = shape.getFillColor();
-        if (fill.a != 0) {
-            placed_.resize(count);
-            for (std::size_t i = 0; i < count; ++i)
-                placed_[i] = t.transformPoint(points_[i]);
-            if (count == 4) {
-                quad(placed_[0], placed_[1], placed_[2], placed_[3], fill);
-            } else {
-                const sf::Vector2f c = t.transformPoint(centre);
-                for (std::size_t i = 0; i < count; ++i)
-                    triangle(c, placed_[i], placed_[(i + 1) % count], fill);
-            }
-        }
-
-        const float thickness = shape.getOutlineThickness();
-        if (thickness == 0.f || shape.getOutlineColor().a == 0)
-            return;
-        strip_.resize((count + 1) * 2);
-        for (std::size_t i = 0; i < count; ++i) {
-            const sf::Vector2f p0 = points_[(i + count - 1) % count];
-            const sf::Vector2f p1 = points_[i];
-            const sf::Vector2f p2 = points_[(i + 1) % count];
-            sf::Vector2f n1 = normalOf(p0, p1);
-            sf::Vector2f n2 = normalOf(p1, p2);
-            const sf::Vector2f in = centre - p1;
-            if (n1.x * in.x + n1.y * in.y > 0)
-                n1 = -n1;
-            if (n2.x * in.x + n2.y * in.y > 0)
-                n2 = -n2;
-            const float factor = 1.f + (n1.x * n2.x + n1.y * n2.y);
-            const sf::Vector2f normal = (n1 + n2) / factor;
-            strip_[i * 2] = t.transformPoint(p1);
-            strip_[i * 2 + 1] = t.transformPoint(p1 + normal * thickness);
-        }
-        strip_[count * 2] = strip_[0];
-        strip_[count * 2 + 1] = strip_[1];
-        const sf::Color outline = shape.getOutlineColor();
-        for (std::size_t k = 0; k + 2 < strip_.size(); ++k)
-            triangle(strip_[k], strip_[k + 1], strip_[k + 2], outline);
-    }
-
     sf::RenderTarget& target_;
-    std::vector<sf::Vector2f> points_; // the shape's own points
-    std::vector<sf::Vector2f> placed_; // ... on the field
-    std::vector<sf::Vector2f> strip_;  // the outline's strip on the field
+    DrawBatch batch_;
 };
 
 // Shape builders: sizes in px, positions on the field.
@@ -425,10 +320,6 @@ void CommandMode::setShapeBatching(bool on) {
     batching_ = on;
 }
 
-int CommandMode::lastShapeDrawCalls() {
-    return shapeDrawCalls_;
-}
-
 // HUD texts
 
 std::string CommandMode::topLine() const {
@@ -498,7 +389,6 @@ void CommandMode::draw(sf::RenderTarget& target) const {
     if (!active)
         return;
     target.clear(sf::Color(18, 28, 18));
-    shapeDrawCalls_ = 0;
     {
         ShapeSink sink(target);
         for (int y = 0; y < kRows; ++y)

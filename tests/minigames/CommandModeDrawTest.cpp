@@ -377,10 +377,8 @@ TEST_F(CommandDraw, BatchingKeepsEveryPixel) {
         scene(variant);
         CommandMode::setShapeBatching(true);
         const sf::Image batched = picture(m);
-        EXPECT_EQ(CommandMode::lastShapeDrawCalls(), 1);
         CommandMode::setShapeBatching(false);
         const sf::Image single = picture(m);
-        EXPECT_GT(CommandMode::lastShapeDrawCalls(), 900);
         int differing = 0;
         for (unsigned y = 0; y < 360; ++y)
             for (unsigned x = 0; x < 640; ++x)

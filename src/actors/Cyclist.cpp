@@ -4,8 +4,6 @@
 #include "actors/VectorMath.h"
 #include "services/OrganicArt.h"
 
-#include <SFML/Graphics/CircleShape.hpp>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -20,10 +18,7 @@ void drawWheel(sf::RenderTarget& target, sf::Vector2f c, float wheelAngle) {
     using namespace OrganicArt;
     drawGradBlob(target, c, 6.f, 6.f, 10, sf::Color(40, 45, 55), sf::Color(20, 22, 28), sf::Color(70, 80, 95),
                  wheelAngle, 0.04f);
-    sf::CircleShape rim(5.2f, 30);
-    rim.setOrigin(5.2f, 5.2f);
-    rim.setPosition(c);
-    rim.setFillColor(sf::Color::Transparent);
+    sf::CircleShape rim = centredCircle(c, 5.2f, sf::Color::Transparent);
     rim.setOutlineThickness(1.3f);
     rim.setOutlineColor(sf::Color(160, 200, 220));
     target.draw(rim);

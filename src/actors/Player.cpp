@@ -2,10 +2,10 @@
 
 #include "actors/ShipGuns.h"
 #include "actors/VectorMath.h"
+#include "services/OrganicArt.h"
 #include "services/PadInput.h"
 #include "services/SoundFx.h"
 
-#include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/ConvexShape.hpp>
 #include <SFML/Graphics/Vertex.hpp>
 
@@ -31,13 +31,6 @@ float stickScale(float s) {
     if (s > 0.2f)
         return s > 0.4f ? s : 0.4f;
     return 1.f;
-}
-
-sf::CircleShape circle(sf::Vector2f centre, float radius) {
-    sf::CircleShape shape(radius, 30);
-    shape.setOrigin(radius, radius);
-    shape.setPosition(centre);
-    return shape;
 }
 
 sf::ConvexShape triangle(sf::Vector2f a, sf::Vector2f b, sf::Vector2f c) {
@@ -239,8 +232,9 @@ void Player::fireCinematic(std::vector<Bullet>& bullets, SoundFx* sfx) const {
 void Player::draw(sf::RenderTarget& target) const {
     if (explosionTime > 0.f) {
         const float f = explosionTime / kExplosionTime;
-        sf::CircleShape ring = circle(pos, 6.f * (1.f + 4.f * (1.f - f)));
-        ring.setFillColor(sf::Color(255, 160, 40, static_cast<sf::Uint8>(static_cast<int>(200.f * f))));
+        sf::CircleShape ring = OrganicArt::centredCircle(
+            pos, 6.f * (1.f + 4.f * (1.f - f)),
+            sf::Color(255, 160, 40, static_cast<sf::Uint8>(static_cast<int>(200.f * f))));
         ring.setOutlineColor(sf::Color(255, 240, 120, static_cast<sf::Uint8>(static_cast<int>(255.f * f))));
         ring.setOutlineThickness(2.f);
         target.draw(ring);
@@ -253,8 +247,7 @@ void Player::draw(sf::RenderTarget& target) const {
         return;
 
     if (arsenal.shieldTime > 0.f) {
-        sf::CircleShape bubble = circle(pos, 11.f);
-        bubble.setFillColor(sf::Color(160, 100, 255, 40));
+        sf::CircleShape bubble = OrganicArt::centredCircle(pos, 11.f, sf::Color(160, 100, 255, 40));
         bubble.setOutlineColor(sf::Color(200, 160, 255, 200));
         bubble.setOutlineThickness(1.5f);
         target.draw(bubble);
@@ -271,9 +264,7 @@ void Player::draw(sf::RenderTarget& target) const {
     if (arsenal.gunBarrels() > 1) {
         const sf::Vector2f side = unitAtDegrees(rotation + 90.f) * 5.f;
         for (const sf::Vector2f port : {pos + side, pos - side}) {
-            sf::CircleShape dot = circle(port, 1.5f);
-            dot.setFillColor(sf::Color(120, 220, 255));
-            target.draw(dot);
+            target.draw(OrganicArt::centredCircle(port, 1.5f, sf::Color(120, 220, 255)));
         }
     }
 
@@ -287,8 +278,7 @@ void Player::draw(sf::RenderTarget& target) const {
 
     if (arsenal.droneTime > 0.f) {
         const sf::Vector2f bit = bitPosition();
-        sf::CircleShape drone = circle(bit, 3.f);
-        drone.setFillColor(sf::Color(255, 180, 255));
+        sf::CircleShape drone = OrganicArt::centredCircle(bit, 3.f, sf::Color(255, 180, 255));
         drone.setOutlineColor(sf::Color::White);
         drone.setOutlineThickness(1.f);
         target.draw(drone);

@@ -1,8 +1,8 @@
 #include "actors/SkyMissile.h"
 
 #include "actors/VectorMath.h"
+#include "services/OrganicArt.h"
 
-#include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 
 #include <algorithm>
@@ -33,14 +33,6 @@ SkyExplosion blastAt(sf::Vector2f pos, float maxRadius, float duration, int chai
     e.duration = duration;
     e.chains = chains;
     return e;
-}
-
-// A 30-point circle centred on `centre`.
-sf::CircleShape circleAt(sf::Vector2f centre, float radius) {
-    sf::CircleShape c(radius, 30);
-    c.setOrigin(radius, radius);
-    c.setPosition(centre);
-    return c;
 }
 
 sf::Uint8 faded(float value, float f) {
@@ -85,18 +77,15 @@ void SkyExplosion::draw(sf::RenderTarget& target) const {
         return;
     const float f = 1.f - age / duration;
 
-    sf::CircleShape body = circleAt(pos, radius);
-    body.setFillColor(sf::Color(255, 180, 60, faded(50.f, f)));
+    sf::CircleShape body = OrganicArt::centredCircle(pos, radius, sf::Color(255, 180, 60, faded(50.f, f)));
     body.setOutlineThickness(2.5f);
     body.setOutlineColor(sf::Color(255, 240, 120, faded(230.f, f)));
     target.draw(body);
 
-    sf::CircleShape core = circleAt(pos, std::max(0.4f * radius, 1.f));
-    core.setFillColor(sf::Color(255, 255, 220, faded(200.f, f)));
-    target.draw(core);
+    target.draw(OrganicArt::centredCircle(pos, std::max(0.4f * radius, 1.f),
+                                          sf::Color(255, 255, 220, faded(200.f, f))));
 
-    sf::CircleShape ring = circleAt(pos, 1.25f * radius);
-    ring.setFillColor(sf::Color::Transparent);
+    sf::CircleShape ring = OrganicArt::centredCircle(pos, 1.25f * radius, sf::Color::Transparent);
     ring.setOutlineThickness(1.f);
     ring.setOutlineColor(sf::Color(255, 80, 40, faded(120.f, f)));
     target.draw(ring);
@@ -170,9 +159,7 @@ void SkyMissile::draw(sf::RenderTarget& canvas) const {
     trail[1] = sf::Vertex(pos, sf::Color(255, 120, 60, 255));
     canvas.draw(trail);
 
-    sf::CircleShape head = circleAt(pos, 1.5f);
-    head.setFillColor(sf::Color(255, 220, 140, 255));
-    canvas.draw(head);
+    canvas.draw(OrganicArt::centredCircle(pos, 1.5f, sf::Color(255, 220, 140, 255)));
 }
 
 // MissileBattery

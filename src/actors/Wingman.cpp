@@ -3,8 +3,8 @@
 #include "actors/FieldWrap.h"
 #include "actors/ShipGuns.h"
 #include "actors/VectorMath.h"
+#include "services/OrganicArt.h"
 
-#include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/ConvexShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Vertex.hpp>
@@ -56,13 +56,6 @@ sf::Vector2f capped(sf::Vector2f v, float most) {
 float squaredDistance(sf::Vector2f a, sf::Vector2f b) {
     const sf::Vector2f d = a - b;
     return d.x * d.x + d.y * d.y;
-}
-
-sf::CircleShape circle(sf::Vector2f centre, float radius) {
-    sf::CircleShape shape(radius, 30);
-    shape.setOrigin(radius, radius);
-    shape.setPosition(centre);
-    return shape;
 }
 
 sf::ConvexShape shipTriangle(sf::Vector2f a, sf::Vector2f b, sf::Vector2f c, sf::Vector2f pos,
@@ -229,8 +222,7 @@ void Wingman::fireBit(std::vector<Bullet>& bullets, sf::Vector2f dir) const {
 void Wingman::draw(sf::RenderTarget& target) const {
     if (!active)
         return;
-    sf::CircleShape aura = circle(pos, 11.f);
-    aura.setFillColor(sf::Color(40, 180, 255, 35));
+    sf::CircleShape aura = OrganicArt::centredCircle(pos, 11.f, sf::Color(40, 180, 255, 35));
     aura.setOutlineColor(sf::Color(120, 230, 255, 210));
     aura.setOutlineThickness(1.5f);
     target.draw(aura);
@@ -250,9 +242,7 @@ void Wingman::draw(sf::RenderTarget& target) const {
 
     const sf::Vector2f wing = unitAtDegrees(heading + 90.f) * 5.f;
     for (const sf::Vector2f at : {pos + wing, pos - wing}) {
-        sf::CircleShape dot = circle(at, 1.5f);
-        dot.setFillColor(sf::Color(160, 255, 255, 255));
-        target.draw(dot);
+        target.draw(OrganicArt::centredCircle(at, 1.5f, sf::Color(160, 255, 255, 255)));
     }
 
     if (thrusting) {
@@ -263,8 +253,7 @@ void Wingman::draw(sf::RenderTarget& target) const {
 
     if (arsenal.droneTime > 0.f) {
         const sf::Vector2f bit = bitPosition();
-        sf::CircleShape drone = circle(bit, 3.f);
-        drone.setFillColor(sf::Color(120, 220, 255, 255));
+        sf::CircleShape drone = OrganicArt::centredCircle(bit, 3.f, sf::Color(120, 220, 255, 255));
         drone.setOutlineColor(sf::Color::White);
         drone.setOutlineThickness(1.f);
         target.draw(drone);

@@ -2,7 +2,11 @@
 #include "support/RandTrace.h"
 #include "support/RenderImage.h"
 
+#include <SFML/Graphics/View.hpp>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -122,4 +126,43 @@ TEST(Cyclist, DrawingIsMirroredWhenFacingLeft) {
     gone.alive = false;
     const sf::Image none = renderImage(640, 360, [&](sf::RenderTarget& t) { gone.draw(t); });
     EXPECT_EQ(none.getPixel(107, 104), sf::Color::Black);
+}
+
+// The five spokes stand 36 degrees apart from the wheel angle, fanning over
+// 144 degrees: seen ten times enlarged around the rear hub, each spoke shows
+// 3.5 px out from the hub along its angle, and the far side of the wheel has
+// none (where spokes 72 degrees apart would stand). The wheel angle turns
+// them; the facing does not.
+TEST(Cyclist, SpokesFanOverAHundredFortyFourDegrees) {
+    const sf::Vector2f at(100.f, 100.f);
+    struct Case {
+        bool right;
+        float wheelAngle; // degrees
+    };
+    for (const Case c : {Case{true, 0.f}, Case{true, -30.f}, Case{false, 0.f}}) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.right ? "facing right" : "facing left") << ", wheel " << c.wheelAngle);
+        Cyclist rider = riding(at, {0.f, 0.f}, c.right);
+        rider.wheelAngle = c.wheelAngle;
+        const sf::Vector2f rearHub = at + sf::Vector2f(c.right ? -7.f : 7.f, 4.f);
+        const sf::Image img = renderImage(200, 200, [&](sf::RenderTarget& t) {
+            t.setView(sf::View(rearHub, {20.f, 20.f})); // 10 texture pixels per field pixel
+            rider.draw(t);
+        });
+        // The texture pixel 3.5 field px out from the hub, `degrees` past the wheel angle.
+        auto probe = [&](float degrees) {
+            const float r = (c.wheelAngle + degrees) * 3.14159265f / 180.f;
+            return img.getPixel(static_cast<unsigned>(100.f + 35.f * std::cos(r)),
+                                static_cast<unsigned>(100.f + 35.f * std::sin(r)));
+        };
+        for (int k = 0; k < 5; ++k) {
+            SCOPED_TRACE(36 * k);
+            EXPECT_GT(probe(36.f * static_cast<float>(k)).g, 110); // a spoke over the dark tyre
+        }
+        // Clear of the frame bar and the cranks in all three cases.
+        for (const float bare : {180.f, 252.f, 288.f}) {
+            SCOPED_TRACE(bare);
+            EXPECT_LT(probe(bare).g, 95);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -139,4 +140,18 @@ TEST_F(RandomEventsDraw, TheLooksThatChangeWithTheClock) {
     // The laser cat's dot sweeps: at c = 0 it sits 18 px to the right.
     EXPECT_GT(at(drawn(WeirdId::LaserCat, 0.f), {18.f, 0.f}).r, 200);
     EXPECT_EQ(at(drawn(WeirdId::GrumpyCat, 0.f), {18.f, 0.f}), sf::Color::Black);
+}
+
+// Only the dog and the mailman turn with their facing: every other figure
+// looks the same pixel for pixel whichever way it moves.
+TEST_F(RandomEventsDraw, OnlyTheDogAndTheMailmanTurnWithTheirFacing) {
+    for (int i = 0; i < 20; ++i) {
+        const WeirdId id = static_cast<WeirdId>(i);
+        SCOPED_TRACE(weirdName(id));
+        const sf::Image right = drawn(id, 0.37f, {30.f, 5.f});
+        const sf::Image left = drawn(id, 0.37f, {-30.f, 5.f});
+        const bool same =
+            std::equal(right.getPixelsPtr(), right.getPixelsPtr() + 640 * 360 * 4, left.getPixelsPtr());
+        EXPECT_EQ(same, id != WeirdId::SpaceDog && id != WeirdId::VoidMailman);
+    }
 }

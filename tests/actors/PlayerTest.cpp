@@ -103,6 +103,8 @@ TEST_F(PlayerTest, ThrustScaleReverseAndSpeedPower) {
         {"reverse is 0.65 of the thrust without flame", false, true, 0.f, false, 9.1f, false},
         {"reverse by stick is not scaled", false, false, 0.75f, false, 9.1f, false},
         {"up and down together: 0.35 forward, flame on", true, true, 0.f, false, -4.9f, true},
+        {"up and down with the stick at -0.3: only the forward thrust is scaled", true, true, -0.3f, false,
+         3.5f, true},
     };
     for (const Case& c : cases) {
         pad = PadDeviceState();

@@ -267,12 +267,14 @@ TEST(RandomEvents, DogStealsTheNearestLiveRockAndLeaves) {
     EXPECT_LT(frames, 80); // gone past the edge, long before its 4 s ran out
     EXPECT_TRUE(f.rocks[4].alive);
 
-    // Heading left, it runs off left.
+    // Heading left, it runs off left; a life longer than 4 s is kept.
     Field g;
     g.rocks.push_back(rock({100.f, 100.f}));
     RandomEvents left = quiet({visitor(WeirdId::SpaceDog, {110.f, 100.f}, {-30.f, 0.f})});
     left.update(0.05f, kW, kH, g.rocks, g.bullets, g.pickups);
+    EXPECT_TRUE(left.actors[0].triggered);
     EXPECT_FLOAT_EQ(left.actors[0].vel.x, -140.f);
+    EXPECT_NEAR(left.actors[0].life, 9.95f, 1e-5f);
 }
 
 TEST(RandomEvents, DogWithoutARockWalksOffAndStaysOff) {

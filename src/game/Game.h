@@ -199,6 +199,10 @@ private:
     static bool circleHit(sf::Vector2f a, float ra, sf::Vector2f b, float rb);
     // A hit on the ship from any source; true when the shield took it.
     bool tryPlayerHit();
+    // The hit procedure, but a hit the shield takes answers with a wider
+    // burst and a ring instead of the thud. Nothing calls it: the blasts go
+    // through tryPlayerHit.
+    void gameOverFromExplosion();
     void loseLife();
     void updateDeathSequence(float dt);
     void maybeDropPower(sf::Vector2f pos, int chance);

@@ -297,6 +297,17 @@ bool Game::tryPlayerHit() {
     return false;
 }
 
+void Game::gameOverFromExplosion() {
+    if (player.tryAbsorbHit()) {
+        particles.burst(player.pos, 30, sf::Color(180, 120, 255, 255));
+        particles.shockwaveRing(player.pos);
+        return;
+    }
+    if (deathTimer <= 0.f) {
+        loseLife();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // lives
 

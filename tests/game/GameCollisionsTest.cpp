@@ -267,6 +267,42 @@ TEST_F(GameCollisions, ShieldTakesTheHitAndTheNextWithinASecondIsIgnored) {
     EXPECT_EQ(probe().lives(), 2);
 }
 
+// The blast's form of the hit procedure: a hit the shield takes bursts 30
+// sparks with a ring and no thud; any other hit costs a life as usual.
+TEST_F(GameCollisions, ExplosionHitAnswersTheShieldWithABurstAndARing) {
+    struct Case {
+        const char* name;
+        bool shield;
+        int lives;
+        std::size_t particles;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"shield", true, 3, 30u + 36u, false},
+        {"no shield", false, 2, 684u, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshRun();
+        ship().arsenal.shieldTime = c.shield ? 5.f : 0.f;
+        const int voice = probe().sfx().nextVoice;
+        probe().gameOverFromExplosion();
+        EXPECT_EQ(probe().lives(), c.lives);
+        EXPECT_EQ(probe().particles().particles.size(), c.particles);
+        if (c.shield) {
+            const sf::Color ring = probe().particles().particles.back().color; // the ring's pale streaks
+            EXPECT_EQ(sf::Color(ring.r, ring.g, ring.b), sf::Color(255, 255, 200));
+            EXPECT_FLOAT_EQ(ship().invulnerableTime, 1.f);
+            EXPECT_FLOAT_EQ(probe().deathTimer(), 0.f);
+        } else {
+            EXPECT_FLOAT_EQ(probe().deathTimer(), 0.45f);
+        }
+        if (probe().sfx().ready) {
+            EXPECT_EQ(probe().sfx().nextVoice != voice, c.sound);
+        }
+    }
+}
+
 TEST_F(GameCollisions, DeathSequenceMovesOnlyTheShipAndRespawnsAfter045) {
     Invader& alien = addInvader({100.f, 100.f});
     const sf::Vector2f alienAt = alien.pos;

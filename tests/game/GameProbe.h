@@ -133,6 +133,7 @@ public:
         return Game::circleHit(a, ra, b, rb);
     }
     bool tryPlayerHit() { return g.tryPlayerHit(); }
+    void gameOverFromExplosion() { g.gameOverFromExplosion(); }
     void loseLife() { g.loseLife(); }
     void maybeDropPower(sf::Vector2f pos, int chance) { g.maybeDropPower(pos, chance); }
     void collectPickups() { g.collectPickups(); }

@@ -1264,7 +1264,8 @@ TEST_F(LunaLanderTest, SoakOfRandomInputKeepsTheRunSound) {
             m.draw(texture);
         }
     }
-    EXPECT_GT(runs, 3);
+    // Ended runs restart: about one run in 800 frames.
+    EXPECT_GT(runs, 10 / kSoakDivisor);
     if (kSoakDivisor == 1) {
         EXPECT_GT(landings, 5);
         EXPECT_GT(orbits, 0);

@@ -35,37 +35,37 @@ public:
 
     // One organism of the pond (the player is drawn as a temporary one).
     struct Organism {
-        sf::Vector2f pos;                        // centre, px
-        sf::Vector2f vel;                        // px/s
-        float radius = 4.f;                      // px: contact, eating and speed depend on it
-        Kind kind = Kind::Swimmer;               //
-        Behaviour behaviour = Behaviour::Wander; //
-        float swimPhase = 0.f;                   // rad: wobble and steering
-        float pulsePhase = 0.f;                  // rad: body pulse (drawing)
-        float heading = 0.f;                     // rad: direction of motion
-        float appetite = 0.f;                    // 0..1 hunger; chasing needs more than 0.15
-        float dashTimer = 0.f;                   // s left of a dash
-        int limbCount = 3;                       // bumps on the drawn outline
-        int lobeCount = 1;                       // body lobes drawn
-        int seed = 0;                            // rand() at creation: phase speed, grazing, dashes, looks
-        sf::Color bodyColor = sf::Color(180, 220, 120); //
-        sf::Color rimColor = sf::Color(80, 40, 60);     //
-        bool alive = true;                              // false once eaten
+        sf::Vector2f pos;   // centre, px
+        sf::Vector2f vel;   // px/s
+        float radius = 4.f; // px: contact, eating and speed depend on it
+        Kind kind = Kind::Swimmer;
+        Behaviour behaviour = Behaviour::Wander;
+        float swimPhase = 0.f;  // rad: wobble and steering
+        float pulsePhase = 0.f; // rad: body pulse (drawing)
+        float heading = 0.f;    // rad: direction of motion
+        float appetite = 0.f;   // 0..1 hunger; chasing needs more than 0.15
+        float dashTimer = 0.f;  // s left of a dash
+        int limbCount = 3;      // bumps on the drawn outline
+        int lobeCount = 1;      // body lobes drawn
+        int seed = 0;           // rand() at creation: phase speed, grazing, dashes, looks
+        sf::Color bodyColor = sf::Color(180, 220, 120);
+        sf::Color rimColor = sf::Color(80, 40, 60);
+        bool alive = true;      // false once eaten
         float spawnGrace = 0.f; // s left in which it cannot eat the player (a refill's newcomer)
     };
 
     // A plant strand, rooted at the bottom edge (growing up) or hanging from
     // the top edge (growing down).
     struct PlantStrand {
-        sf::Vector2f base;                       // px
-        float length = 40.f;                     // px
-        float thickness = 2.f;                   // px
-        float swayAmp = 0.f;                     // px
-        float swaySpeed = 1.f;                   // factor of the pond clock
-        float swayPhase = 0.f;                   // rad
-        int segments = 8;                        //
-        sf::Color color = sf::Color(40, 90, 50); //
-        bool rooted = true;                      // true: up from the bottom; false: down from the top
+        sf::Vector2f base;     // px
+        float length = 40.f;   // px
+        float thickness = 2.f; // px
+        float swayAmp = 0.f;   // px
+        float swaySpeed = 1.f; // factor of the pond clock
+        float swayPhase = 0.f; // rad
+        int segments = 8;
+        sf::Color color = sf::Color(40, 90, 50);
+        bool rooted = true; // true: up from the bottom; false: down from the top
     };
 
     struct Bubble {
@@ -77,10 +77,10 @@ public:
     };
 
     struct Mote {
-        sf::Vector2f pos;                   // px
-        float size = 0.f;                   // px
-        float phase = 0.f;                  // rad
-        sf::Color color = sf::Color::White; //
+        sf::Vector2f pos;  // px
+        float size = 0.f;  // px
+        float phase = 0.f; // rad
+        sf::Color color = sf::Color::White;
     };
 
     // Per kind: base speed (px/s), speed factor, flee radius (px), flee boost.

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -756,6 +757,42 @@ TEST_F(VirusMode, ANewPortalUnlocksWithItsBannerPaysTwoHundredAndBeginsWithTheRu
     EXPECT_EQ(probe().particles().particles.size(), 249u + 40u);
     EXPECT_EQ(probe().virusAlertTimer(), timer);
     EXPECT_FLOAT_EQ(probe().unlockBannerTime(), 2.8f);
+}
+
+// The portal's random numbers go in its order: the blast and the confetti at
+// the ship, then the minigame's new world, then the next alert's delay.
+TEST_F(VirusMode, APortalDrawsTheBlastThenTheMinigamesWorldThenTheNextDelay) {
+    startVirusRun();
+    probe().lives() = 2;
+    alertOpening(PowerType::PlatformLeap); // its begin generates a level
+    int guard = 0;
+    while (!(probe().virusAlert().phase == 4 && probe().virusAlert().phaseTime + 1.f / 60.f >= 0.85f) &&
+           guard++ < 600)
+        frame();
+    ASSERT_EQ(probe().screen(), Screen::Arcade);
+    probe().particles().clear();
+    const sf::Vector2f ship = probe().player().pos;
+
+    const unsigned seed = 2718;
+    std::srand(seed);
+    ParticleSystem effects;
+    effects.megaBoom(ship);
+    effects.confetti(ship, 40);
+    auto world = std::make_unique<PlatformerMode>();
+    world->begin(2);
+    const int delay = std::rand();
+
+    std::srand(seed);
+    frame(); // the double click ends and the portal opens
+    ASSERT_EQ(probe().screen(), Screen::PlatformLeap);
+    const std::vector<Particle>& got = probe().particles().particles;
+    ASSERT_EQ(got.size(), effects.particles.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].pos, effects.particles[i].pos) << i;
+        ASSERT_EQ(got[i].vel, effects.particles[i].vel) << i;
+    }
+    EXPECT_TRUE(probe().platformer().tiles == world->tiles);
+    EXPECT_EQ(probe().virusAlertTimer(), static_cast<float>(28 + delay % 45));
 }
 
 TEST_F(VirusMode, AKnownPortalShowsNoBannerButStillPays) {

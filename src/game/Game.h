@@ -106,8 +106,9 @@ public:
     // True once per display-mode toggle; clears the flag.
     [[nodiscard]] bool consumeDisplayModeDirty();
 
-    // boot options: unlock the minigame for the Minigames page (the direct
-    // start joins with the minigame classes)
+    // boot options: each unlocks its minigame (saving the unlock file when it
+    // is new), then starts it as the Minigames page does, with 3 lives and 0
+    // points
     void debugStartPlatformer();
     void debugStartSideShooter();
     void debugStartKart();

@@ -296,10 +296,15 @@ void CommandMode::updateProjectiles(float dt, SoundFx* bank) {
                 if (v.kind == Kind::Truck) {
                     truckBuilt = false;
                     particles.playerKaboom(v.pos);
-                    --lives;
+                    // The run ends at the loss that takes the last life: a
+                    // Truck lost later in the same update (after the base
+                    // took that life) costs none, so lives never drop below 0.
+                    const bool costsLife = !finished;
+                    if (costsLife)
+                        --lives;
                     if (bank)
                         bank->playExplode();
-                    if (lives <= 0)
+                    if (costsLife && lives <= 0)
                         MinigameFrame::endRun(*this, false);
                 }
             }

@@ -258,6 +258,36 @@ TEST_F(CommandCombat, LivesFromTheBaseAndTheTruck) {
     EXPECT_EQ(m.lives, 0);
 }
 
+// The base takes the last life and a later shot of the same update kills the
+// Truck: the run ended at the first loss, so lives stay at 0 (the Truck still
+// dies). With a life to spare both losses count.
+TEST_F(CommandCombat, NoLifeIsLostAfterTheRunEnded) {
+    const sf::Vector2f base = centreOf(12, 11);
+    struct Row {
+        int startLives;
+        int livesLeft;
+        bool finished;
+    };
+    for (const Row& r : {Row{1, 0, true}, Row{2, 0, true}, Row{3, 1, false}}) {
+        beginOpen(m, r.startLives);
+        m.recruitTimer = 1e9f;
+        m.money = 1000;
+        m.tryBuild(Build::Truck);
+        ASSERT_EQ(m.units.size(), 1u);
+        m.units[0].hp = 1;
+        m.units[0].pos = {300, 60};
+        m.baseHp = 1;
+        m.projectiles.push_back(shot(base, {0, 0}, 5, false));      // the base first
+        m.projectiles.push_back(shot({300, 60}, {0, 0}, 5, false)); // then the Truck
+        m.update(kFrame, nullptr);
+        EXPECT_EQ(m.lives, r.livesLeft) << r.startLives;
+        EXPECT_EQ(m.finished, r.finished) << r.startLives;
+        EXPECT_FALSE(m.won);
+        EXPECT_FALSE(m.truckBuilt) << r.startLives;
+        EXPECT_TRUE(m.projectiles.empty()) << r.startLives;
+    }
+}
+
 TEST_F(CommandCombat, TheTruckLoadsAtTheWaypoint) {
     const sf::Vector2f waypoint = centreOf(6, 11);
     for (const float distance : {20.f, 19.9f}) {

@@ -127,6 +127,7 @@ TEST_F(CommandSoak, RandomPlayKeepsTheInvariants) {
         ASSERT_GE(m.money, 0) << f;
         ASSERT_GE(m.enemyMoney, 0) << f;
         ASSERT_LE(m.lives, lives) << f;
+        ASSERT_GE(m.lives, 0) << f;
         ASSERT_GE(m.score, score) << f;
         ASSERT_LE(m.baseHp, m.baseHpMax);
         ASSERT_TRUE(m.cursor.x >= 0 && m.cursor.x < 40 && m.cursor.y >= 0 && m.cursor.y < 22);

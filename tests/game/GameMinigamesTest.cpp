@@ -493,6 +493,65 @@ TEST_F(GameMinigames, MoonDropPlaysFromEveryStart) {
     EXPECT_FALSE(lost.active);
 }
 
+// Side Shooter through the frame: the boot flag, the Minigames page and a
+// portal begin it; its celebration pays its 800 into the run, and the last
+// life lost to an enemy shot hands back in that frame.
+TEST_F(GameMinigames, SideShooterPlaysFromEveryStart) {
+    frame();
+    game().debugStartSideShooter();
+    EXPECT_EQ(probe().screen(), Screen::SideShooter);
+    SideShooterMode& boot = probe().sideShooter();
+    EXPECT_TRUE(boot.active);
+    EXPECT_EQ(boot.lives, 3);
+    frame();
+    EXPECT_EQ(probe().music().playlist, MusicPlaylist::SideShooter);
+    EXPECT_GT(boot.phaseTimer, 0.f) << "it runs";
+    frame({keyEvent(sf::Keyboard::Escape)});
+    EXPECT_EQ(probe().screen(), Screen::Menu);
+    EXPECT_EQ(probe().menuPage(), MenuPage::Minigames);
+    EXPECT_FALSE(boot.active);
+
+    // The Minigames page: Side Shooter's row comes after Platform Leap's.
+    game_.reset();
+    unlock({PowerType::PlatformLeap, PowerType::SideShooter});
+    frame();
+    probe().menuPage() = MenuPage::Minigames;
+    probe().menuCursor() = 1;
+    game().handleEvent(keyEvent(sf::Keyboard::Enter));
+    EXPECT_EQ(probe().screen(), Screen::SideShooter);
+    EXPECT_TRUE(probe().sideShooter().active);
+
+    // A portal of a Virus run: the arcade's lives go in, the win comes out.
+    game_.reset();
+    enterFromVirusRun(PowerType::SideShooter, 2);
+    probe().score() = 1000;
+    SideShooterMode& s = probe().sideShooter();
+    EXPECT_EQ(s.lives, 2);
+    s.phase = SideShooterMode::Phase::Victory;
+    s.wave = 16;
+    s.phaseTimer = 2.19f;
+    s.score = 3000;
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::Arcade);
+    EXPECT_EQ(probe().lives(), 2);
+    EXPECT_EQ(probe().score(), 1000 + 3000 + 800);
+    EXPECT_FALSE(s.active);
+    EXPECT_TRUE(s.won);
+
+    // The last life, taken by an enemy shot in Play.
+    game_.reset();
+    enterFromVirusRun(PowerType::SideShooter, 1);
+    SideShooterMode& q = probe().sideShooter();
+    q.phase = SideShooterMode::Phase::Play;
+    q.invulnerable = false;
+    q.invulnerableTimer = 0.f;
+    q.bullets.push_back(hostileShot(q.playerPos, {0.f, 0.f}, 2.f, 2.f));
+    frame();
+    EXPECT_EQ(probe().screen(), Screen::GameOver);
+    EXPECT_EQ(probe().lives(), 0);
+    EXPECT_FALSE(q.active);
+}
+
 TEST_F(GameMinigames, RunStartsDirectStartsAndBackDismissTheAlert) {
     struct Case {
         const char* name;

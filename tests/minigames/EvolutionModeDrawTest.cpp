@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,11 +23,6 @@ using Record = VectorFont::DrawRecord;
 const sf::Color kMagenta(255, 0, 255);
 const char* const kKeyboardHint = "WASD swim  engulf smaller life  flee the red-eyed  Esc bail";
 const char* const kPadHint = "Stick swim  engulf smaller life  flee the red-eyed  B bail";
-
-bool samePixels(const sf::Image& a, const sf::Image& b) {
-    return a.getSize() == b.getSize() &&
-           std::memcmp(a.getPixelsPtr(), b.getPixelsPtr(), 4u * a.getSize().x * a.getSize().y) == 0;
-}
 
 // The pixels of a and b agree inside the box [x0, x1) x [y0, y1).
 bool sameInBox(const sf::Image& a, const sf::Image& b, int x0, int y0, int x1, int y1) {
@@ -47,10 +41,6 @@ int paintedInBox(const sf::Image& image, sf::Color background, int x0, int y0, i
         for (int x = x0; x < x1; ++x)
             n += image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)) != background ? 1 : 0;
     return n;
-}
-
-sf::Vector2f centred(const std::string& text, float y, float size) {
-    return {std::floor((640.f - VectorFont::measureWidth(text, size)) / 2.f), y};
 }
 
 void expectRecord(const Record* r, const std::string& text, sf::Vector2f pos, float size, sf::Color color) {

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,11 +33,6 @@ sf::Image picture(const LunaLanderMode& m, sf::Color background = sf::Color::Bla
     m.draw(*texture);
     texture->display();
     return texture->getTexture().copyToImage();
-}
-
-bool samePixels(const sf::Image& a, const sf::Image& b) {
-    return a.getSize() == b.getSize() &&
-           std::memcmp(a.getPixelsPtr(), b.getPixelsPtr(), 4u * a.getSize().x * a.getSize().y) == 0;
 }
 
 // Pixels that differ between two pictures inside [x0, x1) x [y0, y1).

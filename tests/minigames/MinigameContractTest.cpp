@@ -187,11 +187,6 @@ int magentaPixels(const sf::Image& image) {
     return n;
 }
 
-bool samePixels(const sf::Image& a, const sf::Image& b) {
-    return a.getSize() == b.getSize() &&
-           std::memcmp(a.getPixelsPtr(), b.getPixelsPtr(), 4u * a.getSize().x * a.getSize().y) == 0;
-}
-
 const sf::Keyboard::Key kPlayKeys[] = {
     sf::Keyboard::Left,  sf::Keyboard::Right, sf::Keyboard::Up,     sf::Keyboard::Down,
     sf::Keyboard::A,     sf::Keyboard::D,     sf::Keyboard::W,      sf::Keyboard::S,

@@ -3,6 +3,7 @@
 #include "PlatformerKit.h"
 #include "services/VectorFont.h"
 #include "support/RenderImage.h"
+#include "support/TextRecords.h"
 
 #include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/ConvexShape.hpp>
@@ -46,18 +47,6 @@ protected:
             640, 360, [&](sf::RenderTarget& t) { m.draw(t); }, background);
     }
 };
-
-void expectRecord(const Record& r, const std::string& text, sf::Vector2f pos, float size, sf::Color color) {
-    EXPECT_EQ(r.text, text);
-    EXPECT_EQ(r.pos, pos) << text;
-    EXPECT_EQ(r.size, size) << text;
-    EXPECT_EQ(r.color, color) << text;
-}
-
-// Where drawCentered puts a text on the 640 px playfield.
-sf::Vector2f centred(const std::string& text, float y, float size) {
-    return {std::floor((640.f - VectorFont::measureWidth(text, size)) / 2.f), y};
-}
 
 bool near(sf::Color a, sf::Color b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&

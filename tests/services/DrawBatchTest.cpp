@@ -6,17 +6,13 @@
 #include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/ConvexShape.hpp>
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
-
-bool samePixels(const sf::Image& a, const sf::Image& b) {
-    return a.getSize() == b.getSize() &&
-           std::memcmp(a.getPixelsPtr(), b.getPixelsPtr(), 4u * a.getSize().x * a.getSize().y) == 0;
-}
 
 sf::Image batched(const std::function<void(DrawBatch&)>& pieces) {
     return renderImage(160, 120, [&](sf::RenderTarget& t) {
@@ -30,6 +26,86 @@ sf::Image oneByOne(const std::function<void(DrawBatch&)>& pieces) {
     const sf::Image image = batched(pieces);
     DrawBatch::setOneByOneForTest(false);
     return image;
+}
+
+// One piece drawn both ways: straight onto the target, and into a batch.
+struct Piece {
+    const char* name;
+    std::function<void(sf::RenderTarget&)> direct;
+    std::function<void(DrawBatch&)> batched;
+};
+
+sf::VertexArray array(sf::PrimitiveType type, std::initializer_list<sf::Vertex> vertices) {
+    sf::VertexArray a(type);
+    for (const sf::Vertex& v : vertices)
+        a.append(v);
+    return a;
+}
+
+const sf::Color kSeeThrough(40, 200, 255, 120);
+
+std::vector<Piece> pieces() {
+    std::vector<Piece> list;
+    const auto shape = [&](const char* name, std::shared_ptr<sf::Shape> s) {
+        list.push_back({name, [s](sf::RenderTarget& t) { t.draw(*s); }, [s](DrawBatch& b) { b.shape(*s); }});
+    };
+    auto circle = std::make_shared<sf::CircleShape>(
+        OrganicArt::centredCircle({60.3f, 50.7f}, 17.4f, sf::Color(250, 90, 40, 200)));
+    circle->setOutlineThickness(1.5f);
+    circle->setOutlineColor(kSeeThrough);
+    shape("outlined circle", circle);
+    shape("tiny circle", std::make_shared<sf::CircleShape>(
+                             OrganicArt::centredCircle({71.9f, 58.2f}, 0.6f, sf::Color(200, 220, 255, 180))));
+    auto bar = std::make_shared<sf::RectangleShape>(sf::Vector2f(23.f, 3.f));
+    bar->setOrigin(0.f, 1.5f);
+    bar->setPosition(52.5f, 44.25f);
+    bar->setRotation(-37.f);
+    bar->setFillColor(sf::Color(90, 85, 100));
+    shape("turned bar", bar);
+    auto hull = std::make_shared<sf::ConvexShape>(3);
+    hull->setPoint(0, {10.f, 0.f});
+    hull->setPoint(1, {-7.f, -5.25f});
+    hull->setPoint(2, {-7.f, 5.25f});
+    hull->setPosition(80.4f, 60.6f);
+    hull->setFillColor(sf::Color(180, 230, 200));
+    hull->setOutlineThickness(1.f);
+    hull->setOutlineColor(sf::Color(80, 160, 120));
+    shape("outlined triangle", hull);
+    const auto vertices = [&](const char* name, sf::VertexArray a) {
+        list.push_back({name, [a](sf::RenderTarget& t) { t.draw(a); }, [a](DrawBatch& b) { b.vertices(a); }});
+    };
+    vertices("blob fan",
+             OrganicArt::gradBlobFan({64.5f, 48.2f}, 14.f, 9.f, 28, sf::Color(220, 140, 255),
+                                     sf::Color(80, 20, 140, 150), sf::Color(255, 80, 180), 23.f, 0.14f));
+    vertices("poly fan", OrganicArt::gradPolyFan({{-10.f, 0.f}, {7.f, -4.5f}, {4.f, 0.f}, {7.f, 4.5f}},
+                                                 {58.7f, 52.1f}, 15.f, sf::Color(255, 70, 90), kSeeThrough));
+    vertices("triangles", array(sf::Triangles, {{{70.f, 40.f}, sf::Color(255, 220, 120, 200)},
+                                                {{85.f, 37.5f}, sf::Color(255, 80, 40, 0)},
+                                                {{85.f, 42.5f}, sf::Color(255, 80, 40, 0)}}));
+    vertices("lines", array(sf::Lines, {{{40.f, 30.5f}, sf::Color(180, 140, 80)},
+                                        {{56.f, 30.5f}, sf::Color(160, 120, 70)},
+                                        {{46.f, 40.f}, sf::Color(80, 50, 20, 160)},
+                                        {{47.f, 50.f}, sf::Color(80, 50, 20, 160)}}));
+    vertices("line strip", array(sf::LineStrip, {{{60.2f, 60.f}, sf::Color(120, 220, 255, 180)},
+                                                 {{61.4f, 63.5f}, sf::Color(120, 220, 255, 140)},
+                                                 {{62.6f, 67.f}, sf::Color(120, 220, 255, 100)},
+                                                 {{63.8f, 70.5f}, sf::Color(120, 220, 255, 60)}}));
+    list.push_back({"gradient quad",
+                    [](sf::RenderTarget& t) {
+                        t.draw(array(sf::TriangleFan, {{{30.f, 20.f}, sf::Color(60, 50, 80)},
+                                                       {{46.f, 20.f}, sf::Color(50, 40, 70)},
+                                                       {{46.f, 63.7f}, sf::Color(100, 70, 50)},
+                                                       {{30.f, 63.7f}, sf::Color(120, 85, 55)}}));
+                    },
+                    [](DrawBatch& b) {
+                        b.gradientQuad({30.f, 20.f}, {16.f, 43.7f}, sf::Color(60, 50, 80),
+                                       sf::Color(50, 40, 70), sf::Color(100, 70, 50), sf::Color(120, 85, 55));
+                    }});
+    return list;
+}
+
+sf::Image picture(const std::function<void(sf::RenderTarget&)>& draw) {
+    return renderImage(128, 96, draw, sf::Color(30, 0, 30));
 }
 
 } // namespace
@@ -107,4 +183,45 @@ TEST(DrawBatch, ALaterBatchDrawsOnlyItsOwnPieces) {
     });
     EXPECT_EQ(later.getPixel(80, 20), sf::Color::Black);
     EXPECT_EQ(later.getPixel(80, 90), sf::Color::Blue);
+}
+
+TEST(DrawBatch, EachPieceMakesThePixelsOfItsOwnDraw) {
+    for (const Piece& p : pieces()) {
+        const sf::Image direct = picture(p.direct);
+        const sf::Image batched = picture([&](sf::RenderTarget& t) {
+            DrawBatch batch(t);
+            p.batched(batch);
+        });
+        EXPECT_EQ(differingPixels(direct, batched), 0) << p.name;
+        EXPECT_FALSE(samePixels(direct, picture([](sf::RenderTarget&) {}))) << p.name << " draws something";
+    }
+}
+
+TEST(DrawBatch, OverlappingPiecesKeepTheirOrderAcrossKindsAndDirectDraws) {
+    const std::vector<Piece> list = pieces();
+    const sf::Image direct = picture([&](sf::RenderTarget& t) {
+        for (const Piece& p : list)
+            p.direct(t);
+        t.draw(OrganicArt::centredCircle({64.f, 50.f}, 6.f, sf::Color::White));
+        for (const Piece& p : list)
+            p.direct(t);
+    });
+    const sf::Image batched = picture([&](sf::RenderTarget& t) {
+        DrawBatch batch(t);
+        for (const Piece& p : list)
+            p.batched(batch);
+        // Drawn straight onto the target between two batched runs.
+        batch.direct().draw(OrganicArt::centredCircle({64.f, 50.f}, 6.f, sf::Color::White));
+        for (const Piece& p : list)
+            p.batched(batch);
+    });
+    EXPECT_EQ(differingPixels(direct, batched), 0);
+
+    // Nothing is drawn before the batch goes out, and it goes out once.
+    const sf::Image pending = picture([&](sf::RenderTarget& t) {
+        DrawBatch batch(t);
+        list[0].batched(batch);
+        t.clear(sf::Color(30, 0, 30)); // wipes the target, not the batch
+    });
+    EXPECT_EQ(differingPixels(pending, picture(list[0].direct)), 0);
 }

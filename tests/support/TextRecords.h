@@ -3,6 +3,11 @@
 #include "services/VectorFont.h"
 #include "support/RenderImage.h"
 
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/System/Vector2.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,4 +30,18 @@ template <class Drawable> std::vector<VectorFont::DrawRecord> recordTexts(const 
         VectorFont::setRecorder(nullptr);
     });
     return records;
+}
+
+// The record holds this text, drawn at pos with this size and colour.
+inline void expectRecord(const VectorFont::DrawRecord& r, const std::string& text, sf::Vector2f pos,
+                         float size, sf::Color color) {
+    EXPECT_EQ(r.text, text);
+    EXPECT_EQ(r.pos, pos) << text;
+    EXPECT_EQ(r.size, size) << text;
+    EXPECT_EQ(r.color, color) << text;
+}
+
+// Where VectorFont::drawCentered puts a text on the 640 px playfield.
+inline sf::Vector2f centred(const std::string& text, float y, float size) {
+    return {std::floor((640.f - VectorFont::measureWidth(text, size)) / 2.f), std::floor(y)};
 }

@@ -183,7 +183,7 @@ void KartMode::placeKartsAtStart() {
     playerIndex = 0;
     buildAiPaths();
     for (int i = 1; i < kKartCount; ++i) {
-        if (static_cast<std::size_t>(i) >= aiPaths.size() || aiPaths[static_cast<std::size_t>(i)].empty())
+        if (!hasLine(i))
             continue;
         Kart& k = karts[static_cast<std::size_t>(i)];
         k.aiPathDist = kAiStartStep * static_cast<float>(i);
@@ -305,7 +305,7 @@ void KartMode::resolveKartBumps(SoundFx* sfx) {
                 else
                     normal = diff / d;
                 const float h = (kBumpSpacing - d) / 2.f;
-                const bool bLeads = kb.progress > ka.progress;
+                const bool bLeads = secondLeads(a, b);
                 Kart& leader = bLeads ? kb : ka;
                 Kart& trailer = bLeads ? ka : kb;
                 // The normal points from a to b; each kart moves away from the other.
@@ -319,6 +319,29 @@ void KartMode::resolveKartBumps(SoundFx* sfx) {
             }
         }
     }
+}
+
+bool KartMode::secondLeads(std::size_t a, std::size_t b) const {
+    const Kart& ka = karts[a];
+    const Kart& kb = karts[b];
+    // Two computer karts: by where they are along their lines, as shares of a
+    // lap, the shorter way round. Progress comes from the nearest waypoint,
+    // which where the track bends hard or folds back near itself lies on
+    // another stretch: it can rank the kart ahead on its line behind, and the
+    // separation would then push that one back and cap its speed to the
+    // other's, frame after frame, until both stand still.
+    if (!ka.isPlayer && !kb.isPlayer && hasLine(static_cast<int>(a)) && hasLine(static_cast<int>(b))) {
+        float ahead = kb.aiPathDist / aiPathLength(static_cast<int>(b)) -
+                      ka.aiPathDist / aiPathLength(static_cast<int>(a));
+        ahead -= std::floor(ahead + 0.5f); // -0.5 to below 0.5 of a lap
+        return ahead > 0.f;
+    }
+    return kb.progress > ka.progress;
+}
+
+bool KartMode::hasLine(int lane) const {
+    return lane >= 1 && lane <= 3 && static_cast<std::size_t>(lane) < aiPaths.size() &&
+           !aiPaths[static_cast<std::size_t>(lane)].empty();
 }
 
 void KartMode::applySpin(Kart& kart, SoundFx* sfx) {

@@ -224,6 +224,10 @@ private:
     // One uniform fraction 0 to 0.999 (one rand()).
     static float fraction();
     int indexOf(const Kart& kart) const; // -1 when the kart is not in the list
+    bool hasLine(int lane) const;        // a computer kart's lane with a driving line
+    // The leader of the pair a < b that the separation pushes apart: true when
+    // it is b. The first of the two on a tie.
+    bool secondLeads(std::size_t a, std::size_t b) const;
     void updateCountdown(float dt, SoundFx* sfx);
     void decideResult();
     // The screen point of an effect at a world position: its projection in the

@@ -269,9 +269,7 @@ float KartMode::topSpeedFor(const Kart& kart) const {
 
 void KartMode::updateAi(Kart& kart, float dt, SoundFx* sfx) {
     const int lane = indexOf(kart);
-    if (kart.finished || kart.spinning || kart.recoverTimer > 0.f || kart.squashTimer > 0.f || lane < 1 ||
-        lane > 3 || static_cast<std::size_t>(lane) >= aiPaths.size() ||
-        aiPaths[static_cast<std::size_t>(lane)].empty())
+    if (kart.finished || kart.spinning || kart.recoverTimer > 0.f || kart.squashTimer > 0.f || !hasLine(lane))
         return;
 
     sf::Vector2f onLine;

@@ -2,6 +2,7 @@
 // bumps, spin-outs and the result.
 #include "minigames/KartTestKit.h"
 
+#include "support/Soak.h"
 #include "support/SoundLog.h"
 
 #include "actors/VectorMath.h"
@@ -246,6 +247,43 @@ TEST_F(KartRace, ComputerKartsCountFullLaps) {
     EXPECT_EQ(mode.score, 0); // laps score only for the player
 }
 
+TEST_F(KartRace, ComputerKartsFinishTheRaceOnEveryTrack) {
+    // With the player parked far off the road, the three computer karts
+    // drive their three laps on every track. Ranked by progress alone in the
+    // separation, they knotted up for good within seconds on 11 of these 40
+    // tracks: where the line bends hard or folds back near itself, two karts
+    // 40 units apart swapped leader and trailer, each capped to 0.85 of the
+    // other's speed, down to about 10 units/s.
+    std::vector<unsigned> seeds;
+    for (unsigned seed = 1; seed <= 40; ++seed)
+        seeds.push_back(seed);
+    if (kSoakDivisor > 1)
+        seeds = {4, 8, 12, 16}; // four of the tracks that knotted up
+    const sf::Vector2f parked(12.f, 12.f);
+    const int maxFrames = 150 * 60;
+    for (unsigned seed : seeds) {
+        SCOPED_TRACE(seed);
+        beginSeeded(seed);
+        for (int lane = 1; lane <= 3; ++lane)
+            for (int i = 0; i < KartMode::kWaypointCount; ++i)
+                ASSERT_GT(vectorLength(mode.aiPathPoint(lane, i) - parked), 60.f)
+                    << "the player is in the way";
+        runCountdown();
+        int frames = 0;
+        const auto allFinished = [&] {
+            return mode.karts[1].finished && mode.karts[2].finished && mode.karts[3].finished;
+        };
+        for (; frames < maxFrames && !allFinished(); ++frames) {
+            player().pos = parked;
+            player().speed = 0.f;
+            frame();
+        }
+        for (std::size_t i = 1; i < 4; ++i)
+            EXPECT_TRUE(mode.karts[i].finished) << "kart " << i << " after " << frames / 60 << " s at lap "
+                                                << mode.karts[i].laps << ", speed " << mode.karts[i].speed;
+    }
+}
+
 TEST_F(KartRace, PlacesRankFinishedKartsByTimeThenProgress) {
     beginSeeded(5);
     struct Kt {
@@ -477,10 +515,12 @@ TEST_F(KartBumps, ContactTable) {
             karts[i]->invulnTimer = sides[i]->invuln;
             karts[i]->coins = sides[i]->coins;
         }
-        // The leader is the kart further on: b, so that a computer trailer's
-        // speed rule does not touch the speeds read below.
+        // The leader is the kart further on, a, by progress and along the
+        // lines, so that a computer trailer's speed rule touches only b.
         a.progress = 0.5f;
         b.progress = 0.4f;
+        a.aiPathDist = 0.5f * mode.aiPathLength(static_cast<int>(c.a));
+        b.aiPathDist = 0.4f * mode.aiPathLength(static_cast<int>(c.b));
         b.speed = a.speed = 100.f;
         mode.resolveKartBumps(nullptr);
         const Want* wants[2] = {&c.wa, &c.wb};
@@ -527,6 +567,7 @@ TEST_F(KartBumps, KartsOnOnePointArePushedApartAlongX) {
     Kart& b = mode.karts[2];
     b.pos = a.pos;
     a.progress = b.progress = 0.3f;
+    a.aiPathDist = b.aiPathDist = 0.f; // level on their lines too
     const sf::Vector2f at = a.pos;
     mode.resolveKartBumps(nullptr);
     // The first pass counts them 0.01 apart and leaves them 39.99 apart; the
@@ -538,6 +579,51 @@ TEST_F(KartBumps, KartsOnOnePointArePushedApartAlongX) {
     EXPECT_EQ(a.pos.y, at.y);
     EXPECT_EQ(b.pos.y, at.y);
     EXPECT_FALSE(a.spinning || b.spinning);
+}
+
+TEST_F(KartBumps, BetweenComputerKartsTheOneAheadOnItsLineLeads) {
+    // Where a track bends hard or folds back near itself, progress (from the
+    // nearest waypoint) can rank the kart ahead on its line behind; the
+    // separation of two computer karts goes by their lines, as shares of a
+    // lap the shorter way round, and only the one behind is held back.
+    struct Case {
+        const char* name;
+        float shareA, shareB; // of each kart's line
+        float progressA, progressB;
+        bool aLeads;
+    };
+    const Case cases[] = {
+        {"a ahead on its line, b ahead by progress", 0.30f, 0.29f, 0.10f, 0.40f, true},
+        {"b ahead on its line, a ahead by progress", 0.29f, 0.30f, 0.40f, 0.10f, false},
+        {"b just past its line's start, a just short of its end", 0.99f, 0.01f, 0.99f, 0.01f, false},
+        {"a just past its line's start, b just short of its end", 0.01f, 0.99f, 0.01f, 0.99f, true},
+        {"level on their lines: the first leads", 0.5f, 0.5f, 0.1f, 0.9f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Kart& a = mode.karts[1];
+        Kart& b = mode.karts[2];
+        pair(1, 2, 30.f); // no contact; h = 5
+        a.aiPathDist = c.shareA * mode.aiPathLength(1);
+        b.aiPathDist = c.shareB * mode.aiPathLength(2);
+        a.progress = c.progressA;
+        b.progress = c.progressB;
+        const sf::Vector2f a0 = a.pos;
+        const sf::Vector2f b0 = b.pos;
+        const float dA = a.aiPathDist;
+        const float dB = b.aiPathDist;
+        mode.resolveKartBumps(nullptr);
+        const float h = 5.f;
+        Kart& trailer = c.aLeads ? b : a;
+        Kart& leader = c.aLeads ? a : b;
+        EXPECT_NEAR(a.pos.x, a0.x - (c.aLeads ? 0.65f : 1.35f) * h, 1e-3f);
+        EXPECT_NEAR(b.pos.x, b0.x + (c.aLeads ? 1.35f : 0.65f) * h, 1e-3f);
+        EXPECT_FLOAT_EQ(trailer.speed, 85.f);
+        EXPECT_FLOAT_EQ(leader.speed, 100.f);
+        EXPECT_NEAR(trailer.aiPathDist, std::max((c.aLeads ? dB : dA) - 0.35f * h, 0.f), 1e-3f);
+        EXPECT_EQ(leader.aiPathDist, c.aLeads ? dA : dB);
+    }
 }
 
 TEST_F(KartBumps, FinishedSpinningAndAirborneKartsDoNotTouch) {

@@ -239,10 +239,8 @@ private:
     // minigame screens (GameMinigames.cpp, the one place that names the
     // seven minigame members)
     // Calls visit(member) with the minigame of screen s; nothing for a screen
-    // that is no minigame or whose class has not joined. Self is Game or
-    // const Game.
+    // that is no minigame. Self is Game or const Game.
     template <class Self, class Visit> static void visitMinigame(Self& self, Screen s, Visit&& visit);
-    bool minigameJoined(Screen s) const;
     // begin(lives) on the portal's minigame, then its screen; the press that
     // entered it counts as held there, not new.
     void beginMinigame(PowerType portal, int startLives);

@@ -1,7 +1,6 @@
 // The minigame screens: the one place that names the seven minigame members.
-// A minigame joins with its member in Game.h and one line in visitMinigame;
-// a screen whose class has not joined yet hands its run back at once as
-// given up. Also here: the direct and boot starts, the hand-back, and Virus
+// Each minigame is one member in Game.h and one line in visitMinigame. Also
+// here: the direct and boot starts, the hand-back, and Virus
 // Mode's alert schedule, early alert and portal entry.
 #include "game/Game.h"
 
@@ -49,12 +48,6 @@ template <class Self, class Visit> void Game::visitMinigame(Self& self, Screen s
     }
 }
 
-bool Game::minigameJoined(Screen s) const {
-    bool joined = false;
-    visitMinigame(*this, s, [&](const auto&) { joined = true; });
-    return joined;
-}
-
 void Game::beginMinigame(PowerType portal, int startLives) {
     const Screen s = screenOf(portal);
     visitMinigame(*this, s, [&](auto& m) { m.begin(startLives); });
@@ -71,9 +64,7 @@ void Game::handleMinigameEvent(const sf::Event& event) {
 // The hand-back comes in the frame in which `finished` was set, by this
 // update or by an event earlier in the frame.
 void Game::updateMinigameScreen(float dt) {
-    bool joined = false;
     visitMinigame(*this, screen, [&](auto& m) {
-        joined = true;
         m.update(dt, &sfx);
         if (!m.finished)
             return;
@@ -83,11 +74,6 @@ void Game::updateMinigameScreen(float dt) {
         m.dismiss();
         returnFromPortalMode(won);
     });
-    if (!joined) {
-        // No class yet: given up at once with the lives it was given.
-        lives = std::max(lives, 0);
-        returnFromPortalMode(false);
-    }
 }
 
 void Game::drawMinigame(sf::RenderTarget& target) const {

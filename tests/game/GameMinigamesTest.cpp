@@ -199,12 +199,9 @@ TEST_F(GameMinigames, BootStartsUnlockThenRunTheMinigameWithThreeLives) {
         }
 
         frame();
-        const bool joined = probe().minigameJoined(screenOf(c.type));
-        if (joined) {
-            // It plays until it is bailed out of.
-            EXPECT_EQ(probe().screen(), screenOf(c.type));
-            frame({keyEvent(sf::Keyboard::Escape)});
-        }
+        // It plays until it is bailed out of.
+        EXPECT_EQ(probe().screen(), screenOf(c.type));
+        frame({keyEvent(sf::Keyboard::Escape)});
         EXPECT_EQ(probe().screen(), Screen::Menu);
         EXPECT_EQ(probe().menuPage(), MenuPage::Minigames);
         EXPECT_EQ(probe().menuCursor(), 0);
@@ -213,14 +210,6 @@ TEST_F(GameMinigames, BootStartsUnlockThenRunTheMinigameWithThreeLives) {
         expectLine(recordDraw(), std::string("> ") + Progress::label(c.type), 104, 12,
                    sf::Color(255, 230, 120));
     }
-    // All seven have joined.
-    EXPECT_TRUE(probe().minigameJoined(Screen::PlatformLeap));
-    EXPECT_TRUE(probe().minigameJoined(Screen::SideShooter));
-    EXPECT_TRUE(probe().minigameJoined(Screen::KartCup));
-    EXPECT_TRUE(probe().minigameJoined(Screen::PondOfLife));
-    EXPECT_TRUE(probe().minigameJoined(Screen::MoonDrop));
-    EXPECT_TRUE(probe().minigameJoined(Screen::CommandBase));
-    EXPECT_TRUE(probe().minigameJoined(Screen::PyramidHop));
 }
 
 TEST_F(GameMinigames, ARunStartDismissesEveryMinigame) {
@@ -939,27 +928,6 @@ TEST_F(VirusMode, TwoLivesInAndNoneOutEndsTheRunWithoutKaboom) {
     EXPECT_EQ(probe().lives(), 0);
     EXPECT_FALSE(probe().lastLifeKaboom());
     EXPECT_EQ(probe().runKind(), RunKind::Virus);
-}
-
-TEST_F(VirusMode, APortalWithoutItsClassUnlocksPaysAndHandsBackAsGivenUp) {
-    PowerType missing = PowerType::None;
-    for (const PowerType p : kPortals) {
-        if (!probe().minigameJoined(screenOf(p)))
-            missing = p;
-    }
-    if (missing == PowerType::None)
-        GTEST_SKIP() << "every minigame has joined";
-    startVirusRun();
-    probe().lives() = 2;
-    alertOpening(missing);
-    framesUntilTheScreenChanges();
-    EXPECT_EQ(probe().screen(), screenOf(missing));
-    frame();
-    EXPECT_EQ(probe().screen(), Screen::Arcade);
-    EXPECT_EQ(probe().lives(), 2);
-    EXPECT_EQ(probe().score(), 200);
-    EXPECT_TRUE(probe().progress().unlocked(missing));
-    EXPECT_EQ(probe().unlockBannerText(), Progress::label(missing));
 }
 
 TEST_F(VirusMode, ThePortalsPressIsHeldNotNewInsideTheMinigame) {

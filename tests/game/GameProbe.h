@@ -87,8 +87,6 @@ public:
     CommandMode& command() { return g.command; }
     QbertMode& qbert() { return g.qbert; }
     VirusAlert& virusAlert() { return g.virusAlert; }
-    // The screen's minigame class has joined the dispatch.
-    bool minigameJoined(Screen s) const { return g.minigameJoined(s); }
     void beginMinigame(PowerType portal, int lives) { g.beginMinigame(portal, lives); }
 
     // arcade actors and run state

@@ -463,14 +463,11 @@ TEST_F(MinigameEntry, ThePressThatStartsAMinigameIsHeldNotNewInside) {
                 pad.keys[sf::Keyboard::Enter] = true;
                 frame({keyEvent(sf::Keyboard::Enter)});
             }
-            const bool joined = probe().minigameJoined(screen);
-            EXPECT_EQ(probe().screen(), joined ? screen : Screen::Menu);
+            EXPECT_EQ(probe().screen(), screen);
             EXPECT_FALSE(Pad::pressedPrimary());
             EXPECT_FALSE(Pad::pressedConfirm());
             frame(); // still held
             EXPECT_FALSE(Pad::pressedPrimary());
-            if (!joined)
-                continue;
             EXPECT_EQ(probe().screen(), screen);
             // Released and pressed again: a new press.
             pad.keys[sf::Keyboard::Enter] = false;

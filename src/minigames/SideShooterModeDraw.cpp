@@ -75,8 +75,8 @@ struct Figure {
         batch.vertices(OrganicArt::gradPolyFan(points, at, rotationDeg, centre, tips));
     }
     void eye(sf::Vector2f offset, float r, sf::Color glint) const {
-        for (const sf::CircleShape& circle : OrganicArt::eyeCircles(at + offset, r, glint))
-            batch.shape(circle);
+        for (const OrganicArt::EyeDisc& disc : OrganicArt::eyeDiscs(at + offset, r, glint))
+            batch.circle(disc.centre, disc.radius, disc.fill);
     }
 };
 
@@ -121,7 +121,7 @@ void SideShooterMode::drawBackground(sf::RenderTarget& target) const {
             x += kFieldW;
         const float t = 0.4f + 0.6f * (0.5f + 0.5f * std::sin(3.f * clock + s.twinklePhase));
         const sf::Uint8 alpha = static_cast<sf::Uint8>(static_cast<int>(80.f + 160.f * t));
-        batch.shape(OrganicArt::centredCircle({x, s.y}, t * s.size, sf::Color(200, 220, 255, alpha)));
+        batch.circle({x, s.y}, t * s.size, sf::Color(200, 220, 255, alpha));
     }
 }
 

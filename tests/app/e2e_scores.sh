@@ -2,12 +2,15 @@
 # Whole-program check of the score pages: the real binary on a private
 # virtual display against the loopback score service. Past the intro, from
 # the root menu to the Scoreboard page, the Virus board, its three views and
-# a scroll, back out and quit with exit code 0; the service must have seen
-# the three table downloads, in order, and nothing else.
-#   e2e_scores.sh GAME_BINARY SCORE_SERVICE
+# a scroll, back out and quit with exit code 0; each step is seen on the
+# playfield (the highlighted row, the table's rows) before the next key, and
+# the service must have seen the three table downloads, in order, and
+# nothing else.
+#   e2e_scores.sh GAME_BINARY SCORE_SERVICE SCREEN_PROBE
 set -u
 bin="$(realpath "$1")"
 service="$(realpath "$2")"
+probe="$(realpath "$3")"
 # shellcheck source=e2e_common.sh
 source "$(dirname "$(realpath "$0")")/e2e_common.sh"
 log="$work/requests.txt"
@@ -22,70 +25,55 @@ stop_both() {
 }
 trap stop_both EXIT
 
-# A key held across several frames, so both the polled edge and the event
-# see it, then a pause for the game to follow.
-press() {
-  xdotool keydown "$1"
-  sleep 0.25
-  xdotool keyup "$1"
-  sleep 0.25
-}
-
-# Waits until the service has seen n requests (at most 5 s), so that the
-# next key reaches a page whose download is in.
-seen() {
-  for _ in $(seq 1 100); do
-    [ "$(grep -vc '^ready' "$log")" -ge "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
+service_ready() { grep -q '^ready' "$log" 2>/dev/null; }
+# The service has seen at least n requests.
+seen_n() { [ "$(grep -vc '^ready' "$log")" -ge "$1" ]; }
+seen() { wait_for seen_n "$1" || fail "the service did not see request $1"; }
 
 # The service answers the three downloads with 3, 10 and 40 rows.
 "$service" "$log" 3 10 40 &
 service_pid=$!
-for _ in $(seq 1 100); do
-  grep -q '^ready' "$log" 2>/dev/null && break
-  sleep 0.05
-done
-grep -q '^ready' "$log" 2>/dev/null || { fail "the score service did not start"; finish; }
+wait_for service_ready || { fail "the score service did not start"; finish; }
 
 "$bin" --windowed >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
-id=
-for _ in $(seq 1 150); do
-  id=$(game_window)
-  [ -n "$id" ] && break
-  sleep 0.1
-done
-[ -n "$id" ] || { fail "no game window"; finish; }
-sleep 1
-xdotool windowfocus --sync "$id" 2>/dev/null
-sleep 0.3
+open_window || { fail "no game window"; finish; }
 
 skip_intro
-press Down      # root menu: Virus Mode
-press Down      # Minigames
-press Down      # Scoreboard
-press Return    # the Scoreboard page, Standard highlighted
-press Down      # Virus
-press Return    # its TOP 3
+press Down # root menu: Virus Mode
+highlight_at 118 "Down did not move the root cursor to Virus Mode"
+press Down # Minigames
+highlight_at 140 "Down did not move the root cursor to Minigames"
+press Down # Scoreboard
+highlight_at 162 "Down did not move the root cursor to Scoreboard"
+press Return # the Scoreboard page, Standard highlighted
+highlight_at 100 "the Scoreboard page did not open on Standard"
+press Down # Virus
+highlight_at 124 "Down did not move the board choice to Virus"
+press Return # its TOP 3
 seen 1
-press Right     # TOP 10
+press Right # TOP 10
 seen 2
-press Right     # TOP 100
+press Right # TOP 100
 seen 3
-press Down      # scroll
+# Its eleventh row, "#11" in the rank column, once the 40 rows are in.
+"$probe" "$id" colour 20 278 80 298 ffe678 8 "$limit" || fail "the TOP 100 table did not show 11 rows"
+press Down # scroll
 press Down
-press Escape    # shut the table
-press Escape    # back to the root menu
-press Escape    # quit
+press Escape # shut the table
+highlight_at 124 "back did not shut the table with Virus still chosen"
+press Escape # back to the root menu
+highlight_at 162 "back did not return to the root menu on Scoreboard"
+press Escape # quit
 
 wait_exit
 [ "$code" = 0 ] || fail "the game ended with '$code', want 0"
 pid=
 
-sleep 0.1
+# Stopped, the service has logged every request it saw.
+kill "$service_pid" 2>/dev/null
+wait "$service_pid" 2>/dev/null
+service_pid=
 path=/api/v1/games/kwazzors-tumbly/scores
 want=$(printf 'GET %s?gamemode=virus&limit=3\nGET %s?gamemode=virus&limit=10\nGET %s?gamemode=virus&limit=100' \
   "$path" "$path" "$path")

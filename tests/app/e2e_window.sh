@@ -7,11 +7,12 @@
 # black bars, a window or screen larger than any texture keeps the game
 # running on a playfield it can have, and without any display the program
 # stops with the display library's complaint.
-#   e2e_window.sh GAME_BINARY CLOSE_WINDOW_HELPER ROOT_ROWS_HELPER
+#   e2e_window.sh GAME_BINARY CLOSE_WINDOW_HELPER ROOT_ROWS_HELPER SCREEN_PROBE
 set -u
 bin="$(realpath "$1")"
 close_window="$(realpath "$2")"
 root_rows="$(realpath "$3")"
+probe="$(realpath "$4")"
 # shellcheck source=e2e_common.sh
 source "$(dirname "$(realpath "$0")")/e2e_common.sh"
 cfg="$HOME/.local/share/kwazzors-tumbly/settings.cfg"
@@ -23,40 +24,27 @@ start() {
 }
 
 # Prints "WIDTH HEIGHT" of the game's window once it is mapped at a size
-# different from the one given (or any size when none is given).
+# different from the one given in $not (or any size when none is given).
+sized_window() {
+  local w geo
+  w=$(game_window)
+  [ -n "$w" ] || return 1
+  geo=$(xwininfo -id "$w" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+  [ -n "$geo" ] && [ "$geo" != "$not" ] && [ "$geo" != " " ] || return 1
+  echo "$geo"
+}
 window_size() {
-  local not="${1:-}" id geo
-  for _ in $(seq 1 150); do
-    id=$(game_window)
-    if [ -n "$id" ]; then
-      geo=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
-      if [ -n "$geo" ] && [ "$geo" != "$not" ] && [ "$geo" != " " ]; then
-        echo "$geo"
-        return 0
-      fi
-    fi
-    sleep 0.1
-  done
-  return 1
+  local not="${1:-}"
+  wait_for sized_window
 }
 
-# Gives the game's window the keyboard, once it has had time to run its
-# first frames.
-focus() {
-  local id
-  sleep 1
-  id=$(game_window)
-  [ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null
-  sleep 0.3
-}
-
-# A key held across several frames, so both the polled edge and the event
-# see it.
-press() {
+# A key that the game reads as an event only (Enter, Escape), typed into a
+# window that may show nothing changing: the event waits in the window's
+# queue until the game reads it.
+tap() {
   xdotool keydown "$1"
-  sleep 0.15
+  sleep 0.1
   xdotool keyup "$1"
-  sleep 0.15
 }
 
 # 1. Windowed on a 1280x1024 desktop: 1200x675 (an unknown argument beside the
@@ -64,7 +52,7 @@ press() {
 start --no-such-flag --windowed -x
 size=$(window_size) || fail "no window with --windowed"
 [ "$size" = "1200 675" ] || fail "--windowed size '$size', want '1200 675'"
-focus
+open_window || fail "the windowed game showed no frames"
 skip_intro
 press Escape
 wait_exit
@@ -80,18 +68,24 @@ fi
 start
 size=$(window_size) || fail "no window without flags"
 [ "$size" = "1280 1024" ] || fail "default size '$size', want '1280 1024'"
-focus
+open_window || fail "the fullscreen game showed no frames"
 skip_intro
 # 3. Options (Up wraps from the first row to the last), toggle to windowed.
 press Up
+highlight_at 184 "Up on the first root row did not wrap to Options"
 press Return
+highlight_at 140 "Enter on Options did not open its page on the display mode"
 press Return
 size=$(window_size "1280 1024") || fail "the window was not re-created after the Options toggle"
 [ "$size" = "1200 675" ] || fail "size after the toggle '$size', want '1200 675'"
 want=$(printf '# Kwazzors-tumbly settings\nfullscreen=0\n')
-[ "$(cat "$cfg" 2>/dev/null)" = "$want" ] || fail "settings.cfg after the toggle: '$(cat "$cfg" 2>/dev/null)'"
-focus
+# The save is written off the frame thread: wait for it.
+settings_saved() { [ "$(cat "$cfg" 2>/dev/null)" = "$want" ]; }
+wait_for settings_saved || fail "settings.cfg after the toggle: '$(cat "$cfg" 2>/dev/null)'"
+open_window || fail "the re-created window showed no frames"
+highlight_at 140 "the Options page did not stay open in the new window"
 press Escape
+highlight_at 184 "back on the Options page did not return to the root menu on Options"
 press Escape
 wait_exit
 [ "$code" = 0 ] || fail "leaving Options and quitting ended with '$code', want 0"
@@ -111,7 +105,6 @@ kill "$pid"; wait "$pid" 2>/dev/null
 # close request of the title bar then ends the game with 0.
 start --windowed --kart --qbertx
 size=$(window_size) || fail "no window for the close request"
-focus
 id=$(game_window)
 if [ -n "$id" ] && "$close_window" "$id"; then
   wait_exit
@@ -131,9 +124,10 @@ id=$(game_window)
 xdotool windowmove "$id" 0 0 windowsize "$id" 1000 1000
 size=$(window_size "$size") || fail "the window did not take 1000x1000"
 [ "$size" = "1000 1000" ] || fail "window size '$size', want '1000 1000'"
-sleep 1
-rows=$("$root_rows" 0 1000 217 218 780 781)
-[ "$rows" = "black drawn drawn black" ] || fail "rows 217, 218, 780, 781 of a 1000x1000 window: '$rows'"
+# Once the game has shown a frame at the new size.
+letterboxed() { [ "$("$root_rows" 0 1000 217 218 780 781)" = "black drawn drawn black" ]; }
+wait_for letterboxed ||
+  fail "rows 217, 218, 780, 781 of a 1000x1000 window: '$("$root_rows" 0 1000 217 218 780 781)'"
 kill "$pid"; wait "$pid" 2>/dev/null
 
 # The larger-than-any-texture cases need a texture the driver may not have:
@@ -151,17 +145,22 @@ else
   limited --windowed >"$work/out.txt" 2>"$work/err.txt" &
   pid=$!
   size=$(window_size) || fail "no window for the resize past the largest texture"
-  focus
+  open_window || fail "the game under the data-size limit showed no frames"
   skip_intro
-  xdotool windowsize "$(game_window)" 17000 10000
+  xdotool windowsize "$id" 17000 10000
   window_size "$size" >/dev/null || fail "the window did not take 17000x10000"
+  resize_reported() { grep -q '^Failed to resize playfield render target$' "$work/err.txt"; }
+  wait_for resize_reported || fail "the failed resize was not reported"
+  # The old fault ended the game in the frame of the report: time to do so.
   sleep 2
   kill -0 "$pid" 2>/dev/null || fail "the game ended after a resize past the largest texture"
   [ "$(grep -c '^Failed to resize playfield render target$' "$work/err.txt")" = 1 ] ||
     fail "the failed resize was not reported once"
   grep -q 'Failed to maintain' "$work/err.txt" && fail "the per-frame check gave up after the failed resize"
-  focus
-  press Escape
+  # Its playfield now lies off the screen, so no frame can be seen: Escape
+  # waits in the window's queue until the game reads it.
+  timeout 30 xdotool windowfocus --sync "$id" 2>/dev/null
+  tap Escape
   wait_exit
   [ "$code" = 0 ] || fail "Escape after the failed resize ended with '$code', want 0"
 fi
@@ -172,18 +171,21 @@ fi
 # code 1, and nothing is written.
 huge_home="$work/huge-home"
 mkdir -p "$huge_home"
-export bin limit_kib work
+export bin limit_kib work limit
 HOME="$huge_home" xvfb-run -a -s "-noreset -screen 0 17000x10000x24" bash -c '
   ldd "$bin" | grep -q "libasan\|libtsan" || {
-    (ulimit -d "$limit_kib" && exec timeout 60 "$bin") >"$work/huge-out.txt" 2>"$work/huge-err.txt"
+    (ulimit -d "$limit_kib" && exec timeout "$limit" "$bin") >"$work/huge-out.txt" 2>"$work/huge-err.txt"
     echo "limited $?"
   }
   "$bin" >"$work/huge-out2.txt" 2>"$work/huge-err2.txt" &
   game=$!
-  for _ in $(seq 1 150); do
-    xdotool search --onlyvisible --name "^Kwazzors-tumbly$" >/dev/null 2>&1 && break
+  end=$((SECONDS + limit))
+  until xdotool search --onlyvisible --name "^Kwazzors-tumbly$" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$end" ] || break
     sleep 0.1
   done
+  # A window this wide is more than the driver draws into, so nothing on the
+  # screen shows the frames: the game is given time to fail instead.
   sleep 2
   kill -0 "$game" 2>/dev/null && echo "running" || echo "ended"
   xdotool search --onlyvisible --name "^Kwazzors-tumbly$" getwindowgeometry 2>/dev/null | grep -o "Geometry: .*"

@@ -2,8 +2,8 @@
 // of the real game binary: it points the score client under $HOME at itself,
 // answers the n-th request with a table of the n-th row count given, writes
 // one line per request ("GET /api/...?gamemode=standard&limit=3") to the log
-// file as it comes in, and stops on SIGTERM or SIGINT, or by itself after
-// 120 s.
+// file as it comes in, and stops on SIGTERM or SIGINT (the log then holds
+// every request it saw), or by itself after 300 s.
 //   kt_score_service LOG_FILE ROWS...
 #include "online/ScoreServer.h"
 
@@ -42,13 +42,19 @@ int main(int argc, char** argv) {
     log << "ready " << server.port() << std::endl;
 
     std::size_t logged = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (stop_ == 0 && std::chrono::steady_clock::now() < deadline) {
+    const auto logNew = [&] {
         const std::vector<SeenRequest> seen = server.requests();
         for (; logged < seen.size(); ++logged) {
             log << seen[logged].method << ' ' << seen[logged].target << std::endl;
         }
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (stop_ == 0 && std::chrono::steady_clock::now() < deadline) {
+        logNew();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // Once stopped the log is whole: a request that came in since the last
+    // look is written too.
+    logNew();
     return 0;
 }

@@ -828,6 +828,69 @@ TEST_F(GameScores, NameEntryDrawsTheFieldCaretAndStatus) {
     }
 }
 
+// Typed code points become UTF-8 while the name holds at most 95 bytes, so it
+// ends at 96 to 98 bytes of whole characters; erasing takes a whole character.
+TEST_F(GameScores, NameEditingKeepsWholeCharactersUpTo98Bytes) {
+    const std::string x95(95, 'x');
+    const std::string x96(96, 'x');
+    const std::string euro = "\xE2\x82\xAC";
+    struct Case {
+        std::string before;
+        sf::Uint32 codePoint;
+        std::string after;
+    };
+    const Case cases[] = {
+        // the byte rule at its edge, for characters of one, two and three bytes
+        {x95, 'y', x95 + "y"},
+        {x95, 0xE9, x95 + "\xC3\xA9"},
+        {x95, 0x20AC, x95 + euro},
+        {x96, 'y', x96},
+        {x96, 0xE9, x96},
+        {x95 + euro, 0x20AC, x95 + euro},
+        // the encoding at the edges of each length
+        {"", 32, " "},
+        {"", 126, "~"},
+        {"", 0x80, "\xC2\x80"},
+        {"", 0x7FF, "\xDF\xBF"},
+        {"", 0x800, "\xE0\xA0\x80"},
+        {"", 0xFFFF, "\xEF\xBF\xBF"},
+        // past U+FFFF and below 32: nothing
+        {"A", 0x10000, "A"},
+        {"A", 0x10FFFF, "A"},
+        {"A", 0, "A"},
+        {"A", 31, "A"},
+        // Backspace and Delete take the last whole character
+        {"A\xC3\xA9", 8, "A"},
+        {"A" + euro, 127, "A"},
+        {x95 + euro, 8, x95},
+        {"", 8, ""},
+        {"\xEF\xBF\xBF", 127, ""},
+    };
+    frame();
+    probe().enterGameOver(false);
+    frame({keyEvent(sf::Keyboard::Enter)});
+    ASSERT_EQ(probe().menuPage(), MenuPage::NameEntry);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before.size()) + " bytes + U+" + std::to_string(c.codePoint));
+        probe().nameInput() = c.before;
+        frame({textEvent(c.codePoint)});
+        EXPECT_EQ(probe().nameInput(), c.after);
+    }
+
+    // A flood of events in one frame, as key repeat gives: the rule holds
+    // for every one of them.
+    for (const sf::Uint32 codePoint : {sf::Uint32('a'), sf::Uint32(0xE9), sf::Uint32(0x20AC)}) {
+        SCOPED_TRACE(codePoint);
+        probe().nameInput().clear();
+        frame(std::vector<sf::Event>(300, textEvent(codePoint)));
+        const std::size_t length = codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : 3;
+        EXPECT_EQ(probe().nameInput().size(), (95 / length + 1) * length);
+        EXPECT_TRUE(wholeUtf8(probe().nameInput()));
+        frame(std::vector<sf::Event>(20, textEvent(8)));
+        EXPECT_EQ(probe().nameInput().size(), (95 / length + 1 - 20) * length);
+    }
+}
+
 // Plugging or unplugging a pad switches the hints at once.
 TEST_F(GameScores, HintsFollowAPadPluggedOnThePage) {
     frame();

@@ -143,13 +143,18 @@ void LunaLanderMode::draw(sf::RenderTarget& target) const {
 // Sky, haze, stars, sun, wind streaks and dust.
 void LunaLanderMode::drawSky(DrawBatch& batch) const {
     const int p = static_cast<int>(planet);
+    // The gradient down to 20 px below the pad, then its bottom colour on to
+    // the bottom edge (terrain reaches 352, so a deep valley shows sky, not
+    // an older frame). The sky is opaque: it goes out without blending, the
+    // same pixels for less work in the largest fill of the frame.
     const float horizon = padY + 20.f;
-    batch.gradientQuad({0.f, 0.f}, {kFieldW, horizon}, skyTopColor, skyTopColor, skyBottomColor,
-                       skyBottomColor);
-    // Terrain reaches 352 while the sky's gradient stops at the horizon: its
-    // bottom colour goes on to the bottom edge.
-    batch.gradientQuad({0.f, horizon}, {kFieldW, kFieldH - horizon}, skyBottomColor, skyBottomColor,
-                       skyBottomColor, skyBottomColor);
+    const sf::Vector2f tl(0.f, 0.f), tr(kFieldW, 0.f), hl(0.f, horizon), hr(kFieldW, horizon);
+    const sf::Vector2f bl(0.f, kFieldH), br(kFieldW, kFieldH);
+    const sf::Vertex sky[12] = {{tl, skyTopColor},    {tr, skyTopColor},    {hr, skyBottomColor},
+                                {tl, skyTopColor},    {hr, skyBottomColor}, {hl, skyBottomColor},
+                                {hl, skyBottomColor}, {hr, skyBottomColor}, {br, skyBottomColor},
+                                {hl, skyBottomColor}, {br, skyBottomColor}, {bl, skyBottomColor}};
+    batch.opaqueTriangles(sky, 12);
 
     const sf::Color hazeTop = withAlpha(skyBottomColor, 0);
     const sf::Color hazeBottom = withAlpha(skyBottomColor, kHazeAlpha[p]);

@@ -201,6 +201,16 @@ void DrawBatch::gradientQuad(sf::Vector2f topLeft, sf::Vector2f size, sf::Color 
         vertices_.append(v);
 }
 
+void DrawBatch::opaqueTriangles(const sf::Vertex* vertices, std::size_t count) {
+    count -= count % 3;
+    if (count == 0)
+        return;
+    const bool opaque = !oneByOne && std::all_of(vertices, vertices + count,
+                                                 [](const sf::Vertex& v) { return v.color.a == 255; });
+    direct().draw(vertices, count, sf::Triangles,
+                  opaque ? sf::RenderStates(sf::BlendNone) : sf::RenderStates());
+}
+
 void DrawBatch::line(sf::Vector2f a, sf::Color ca, sf::Vector2f b, sf::Color cb) {
     if (oneByOne) {
         const sf::Vertex ends[2] = {{a, ca}, {b, cb}};

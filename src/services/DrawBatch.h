@@ -37,6 +37,12 @@ public:
     // bottom left), as the triangles (tl, tr, br) and (tl, br, bl).
     void gradientQuad(sf::Vector2f topLeft, sf::Vector2f size, sf::Color tl, sf::Color tr, sf::Color br,
                       sf::Color bl);
+    // Triangles (three vertices each) drawn at once after what was batched,
+    // in a draw call of their own without blending when every vertex is
+    // opaque: the pixels blending gives, for less work per pixel in a
+    // software rasteriser. With any vertex not opaque, or in one-by-one
+    // mode, they blend like every other piece.
+    void opaqueTriangles(const sf::Vertex* vertices, std::size_t count);
     // A 1 px line (sf::Lines) from a to b.
     void line(sf::Vector2f a, sf::Color ca, sf::Vector2f b, sf::Color cb);
     // A line of the given thickness, the band OrganicArt::drawLine draws.

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -101,6 +102,24 @@ std::vector<Piece> pieces() {
                         b.gradientQuad({30.f, 20.f}, {16.f, 43.7f}, sf::Color(60, 50, 80),
                                        sf::Color(50, 40, 70), sf::Color(100, 70, 50), sf::Color(120, 85, 55));
                     }});
+    // Opaque triangles go out unblended, the same pixels; see-through ones
+    // must still blend.
+    const auto triangles = [&](const char* name, std::vector<sf::Vertex> v) {
+        list.push_back({name, [v](sf::RenderTarget& t) { t.draw(v.data(), v.size(), sf::Triangles); },
+                        [v](DrawBatch& b) { b.opaqueTriangles(v.data(), v.size()); }});
+    };
+    triangles("opaque triangles", {{{20.f, 70.f}, sf::Color(18, 48, 110)},
+                                   {{110.f, 70.f}, sf::Color(18, 48, 110)},
+                                   {{110.f, 91.3f}, sf::Color(120, 170, 210)},
+                                   {{20.f, 70.f}, sf::Color(18, 48, 110)},
+                                   {{110.f, 91.3f}, sf::Color(120, 170, 210)},
+                                   {{20.f, 91.3f}, sf::Color(120, 170, 210)}});
+    triangles("see-through triangles through the opaque path",
+              {{{15.5f, 10.f}, sf::Color(255, 200, 80)},
+               {{50.f, 12.5f}, sf::Color(255, 200, 80, 90)},
+               {{30.2f, 35.f}, sf::Color(255, 200, 80)},
+               // a last vertex short of a triangle is left out
+               {{0.f, 0.f}, sf::Color::White}});
     return list;
 }
 

@@ -207,7 +207,7 @@ void SideShooterMode::updatePlayer(float dt, SoundFx* sfx) {
         dx /= n;
         dy /= n;
     }
-    playerVel = sf::Vector2f(dx, dy) * (kShipSpeed * boost);
+    playerVel = sf::Vector2f(dx, dy) * kShipSpeed * boost; // x 160 first, then the boost
     playerPos.x = std::max(kShipMinX, std::min(kShipMaxX, playerPos.x + playerVel.x * dt));
     playerPos.y = std::max(kShipMinY, std::min(kShipMaxY, playerPos.y + playerVel.y * dt));
 

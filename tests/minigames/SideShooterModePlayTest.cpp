@@ -350,6 +350,27 @@ TEST_F(SideShooterPlay, KeysAndStickSteerAtFullSpeed) {
         EXPECT_NEAR(m->playerPos.y, 180.f + 0.1f * c.vel.y, 0.01f);
     }
 
+    // With Speed the velocity is the unit direction x 160, then x 1.4, in
+    // that order: for many stick directions this is not the same float as
+    // the direction x 224.
+    pad.keys.fill(false);
+    for (const sf::Vector2f axes : {sf::Vector2f(64.f, 30.f), sf::Vector2f(-41.f, 77.f),
+                                    sf::Vector2f(90.f, -55.f), sf::Vector2f(33.f, 100.f)}) {
+        pad.joysticks[0].axis[sf::Joystick::X] = axes.x;
+        pad.joysticks[0].axis[sf::Joystick::Y] = axes.y;
+        Pad::update();
+        float dx = Pad::stickX();
+        float dy = Pad::stickY();
+        const float n = std::sqrt(dx * dx + dy * dy);
+        dx /= n;
+        dy /= n;
+        auto m = playingRun();
+        m->arsenal.speedTime = 5.f;
+        m->updatePlayer(0.1f, nullptr);
+        EXPECT_EQ(m->playerVel.x, dx * 160.f * 1.4f) << axes.x << "," << axes.y;
+        EXPECT_EQ(m->playerVel.y, dy * 160.f * 1.4f) << axes.x << "," << axes.y;
+    }
+
     // Pulled out mid-run: the stick reads 0 and the keys still steer.
     pad.keys.fill(false);
     pad.joysticks[0].axis[sf::Joystick::X] = 100.f;

@@ -285,6 +285,8 @@ TEST_F(CommandCombat, NoLifeIsLostAfterTheRunEnded) {
         EXPECT_FALSE(m.won);
         EXPECT_FALSE(m.truckBuilt) << r.startLives;
         EXPECT_TRUE(m.projectiles.empty()) << r.startLives;
+        // The dead Truck is removed only while the run goes on.
+        EXPECT_EQ(m.units.size(), r.finished ? 1u : 0u) << r.startLives;
     }
 }
 
@@ -306,6 +308,18 @@ TEST_F(CommandCombat, TheTruckLoadsAtTheWaypoint) {
         EXPECT_EQ(t.path.front(), sf::Vector2i(7, 11));
         EXPECT_EQ(t.path.back(), sf::Vector2i(35, 11));
     }
+
+    // A Truck passing by on another order loads too, while it moves, and
+    // turns to the pad.
+    beginOpen(m);
+    m.recruitTimer = 1e9f;
+    addUnit(m, Kind::Truck, 9, 11);
+    ASSERT_TRUE(m.orderUnit(m.units[0], 2, 11));
+    for (int i = 0; i < 120 && !m.units[0].loaded; ++i)
+        m.update(kFrame, nullptr);
+    EXPECT_TRUE(m.units[0].loaded);
+    EXPECT_GT(m.units[0].pos.x, waypoint.x); // before it reached the waypoint's cell
+    EXPECT_EQ(m.units[0].target, sf::Vector2i(35, 11));
 }
 
 TEST_F(CommandCombat, PadGuardAndReach) {

@@ -335,6 +335,29 @@ TEST_F(CommandDraw, HitPointBarsAndTheirThresholds) {
                      {dark(ground.r), dark(ground.g), dark(ground.b)}));
 }
 
+// The colour edges themselves: 0.35 of the hit points is already yellow and
+// 0.65 green. A cargo of 3 of 40 is 0.6 px of the 8 px bar, and it shows: the
+// bar's width is a fraction, not a whole number of pixels.
+TEST_F(CommandDraw, BarsAtTheirExactEdges) {
+    struct Row {
+        float hp; // of 20
+        sf::Color color;
+    };
+    const Row rows[] = {{7, {220, 200, 60}}, {13, {80, 220, 80}}};
+    for (const Row& r : rows) {
+        beginOpen(m);
+        Unit& u = addUnit(m, Kind::Infantry, 20, 5);
+        u.maxHp = 20;
+        u.hp = r.hp;
+        const sf::Image image = picture(m);
+        EXPECT_TRUE(near(image.getPixel(16 * 20 + 8 - 6, 16 * 5 + 8 - 10), r.color)) << r.hp;
+    }
+    beginOpen(m);
+    addUnit(m, Kind::Collector, 20, 5).cargo = 3;
+    const sf::Image image = picture(m);
+    EXPECT_TRUE(near(image.getPixel(16 * 20 + 8 - 4, 16 * 5 + 8 + 5), {255, 230, 80}));
+}
+
 // Every cell type, unit kind and shot, selected, loaded and carrying, in
 // build mode and out of it: the batched picture is the one SFML draws shape
 // by shape.

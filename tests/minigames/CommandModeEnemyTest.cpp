@@ -333,6 +333,9 @@ TEST_F(CommandEnemy, AnAssaultEndsWithItsFightersOrAfterFiftySeconds) {
     stage(m, Kind::EnemyInfantry, 30, 14);
     stage(m, Kind::EnemyInfantry, 31, 14);
     m.launchMusteredWave(nullptr);
+    m.waveTime = 50.f;
+    m.updateEnemyWaves(0.f, nullptr);
+    EXPECT_EQ(m.waveActive, 1); // 50 s itself is not beyond
     m.waveTime = 49.95f;
     m.updateEnemyWaves(0.04f, nullptr);
     EXPECT_EQ(m.waveActive, 1);

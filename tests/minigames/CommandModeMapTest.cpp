@@ -416,6 +416,9 @@ TEST_F(CommandMap, PowerAndCommandPoints) {
     addUnit(m, Kind::EnemyInfantry, 30, 6);
     m.refreshEconomy();
     EXPECT_EQ(m.powerSupply, 50);
+    EXPECT_EQ(m.enemyPowerSupply, 50);
+    EXPECT_EQ(m.enemyPowerDemand, 15);
+    EXPECT_EQ(m.enemyCommandCap, 8);
     EXPECT_EQ(m.commandUsed, 2);
     EXPECT_EQ(m.enemyCommandUsed, 3);
     m.setCell(20, 2, Cell::Power, Owner::Player);
@@ -436,12 +439,17 @@ TEST_F(CommandMap, IncomeEveryTwoAndAHalfSecondsWhenPowered) {
     m.update(0.05f, nullptr);
     EXPECT_EQ(m.money, 504); // two Depots
     EXPECT_LT(m.incomeTimer, 0.1f);
+    // 2.5 s itself is a tick.
+    m.incomeTimer = 2.5f;
+    m.update(0.f, nullptr);
+    EXPECT_EQ(m.money, 508);
+    EXPECT_EQ(m.incomeTimer, 0.f);
 
     for (int i = 0; i < 3; ++i)
         addUnit(m, Kind::Turret, 2 + i, 15);
     for (int i = 0; i < 52; ++i)
         m.update(0.05f, nullptr);
-    EXPECT_EQ(m.money, 504);
+    EXPECT_EQ(m.money, 508);
 }
 
 // Every build through the confirm action at the cursor: what it costs, what

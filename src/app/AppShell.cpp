@@ -1,5 +1,6 @@
 #include "app/AppShell.h"
 
+#include "services/DataFile.h"
 #include "services/Playfield.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -172,7 +172,9 @@ void createGameWindow(sf::RenderWindow& window, bool fullscreen) {
     for (const char* path : kIconPaths) {
         // Paths that are not there are passed over quietly: SFML would
         // otherwise print a complaint for each one at every window creation.
-        if (!std::ifstream(path).good())
+        // Only a regular file is opened: a named pipe there would wait for a
+        // writer before the first frame.
+        if (!DataFile::opensAsRegularFile(path))
             continue;
         sf::Image icon;
         if (icon.loadFromFile(path)) {

@@ -145,6 +145,8 @@ private:
     void drawRootBody(sf::RenderTarget& target) const;
     void drawMinigamesBody(sf::RenderTarget& target) const;
     void drawOptionsBody(sf::RenderTarget& target) const;
+    // A list row: "> " before the highlighted one, two spaces before the others.
+    static std::string rowText(const std::string& label, bool highlighted);
     void drawCenteredText(sf::RenderTarget& target, const std::string& text, float y, float size,
                           sf::Color color) const;
 

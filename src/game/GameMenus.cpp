@@ -19,11 +19,11 @@ const char* const kRootDescriptions[5] = {
     "Display — fullscreen or windowed",
 };
 
-std::string rowText(const std::string& label, bool highlighted) {
+} // namespace
+
+std::string Game::rowText(const std::string& label, bool highlighted) {
     return (highlighted ? "> " : "  ") + label;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // polled input of the current page

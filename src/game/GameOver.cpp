@@ -72,9 +72,9 @@ void Game::drawGameOver(sf::RenderTarget& target) const {
     VectorFont::drawCentered(target, line.str(), 110.f, 14.f, Palette::kHint, kFieldW);
     for (int i = 0; i < 3; ++i) {
         const bool selected = i == gameOverCursor;
-        VectorFont::drawCentered(target, std::string(selected ? "> " : "  ") + kEntries[i],
-                                 160.f + 22.f * static_cast<float>(i), selected ? 13.f : 11.f,
-                                 selected ? Palette::kHighlight : Palette::kBody, kFieldW);
+        VectorFont::drawCentered(target, rowText(kEntries[i], selected), 160.f + 22.f * static_cast<float>(i),
+                                 selected ? 13.f : 11.f, selected ? Palette::kHighlight : Palette::kBody,
+                                 kFieldW);
     }
     VectorFont::drawCentered(
         target, Pad::labels("W/S select  Enter confirm  Esc menu", "Stick select  A confirm  B menu"), 250.f,

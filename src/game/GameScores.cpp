@@ -49,10 +49,6 @@ bool isEnterKey(const sf::Event& event) {
     return event.type == sf::Event::KeyPressed && Pad::isConfirmEvent(event);
 }
 
-std::string rowText(const std::string& label, bool highlighted) {
-    return (highlighted ? "> " : "  ") + label;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------

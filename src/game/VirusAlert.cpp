@@ -283,13 +283,13 @@ void VirusAlert::drawGlitchBars(sf::RenderTarget& target, float intensity) const
     sf::VertexArray rects(sf::Triangles);
     for (int i = 0; i < n; ++i) {
         const float fi = static_cast<float>(i);
-        const float y = std::fmod((17.f * fi + 40.f) * totalTime + 47.f * fi, 360.f);
+        const float y = std::fmod((17.f * fi + 40.f) * totalTime + 47.f * fi, kFieldH);
         appendRect(rects, {0.f, y}, {kFieldW, static_cast<float>(i % 5 + 2)}, i % 3 == 0 ? green : pink);
     }
     for (int i = 0; i < 4; ++i) {
         const float fi = static_cast<float>(i);
         const float x = std::fmod(120.f * totalTime + 90.f * fi, 416.f);
-        const float y = 360.f * std::fmod(0.5f * std::sin(9.f * totalTime + fi) + 0.5f, 1.f);
+        const float y = kFieldH * std::fmod(0.5f * std::sin(9.f * totalTime + fi) + 0.5f, 1.f);
         appendRect(rects, {x, y}, {224.f, 8.f}, sf::Color(255, 0, 255, 35));
     }
     target.draw(rects);

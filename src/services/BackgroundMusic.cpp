@@ -1,13 +1,11 @@
 #include "services/BackgroundMusic.h"
 
 #include "services/AudioOutput.h"
+#include "services/DataFile.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fcntl.h>
 #include <iostream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -44,18 +42,10 @@ const TrackPair& pairOf(MusicPlaylist p) {
     return kPairs[i];
 }
 
-// True when the path leads, after any links, to a regular file that opens
-// for reading. Only such a file is ever handed to the audio library: on a
-// folder it would spin for ever, and opening a named pipe would wait for a
-// writer, so the test opens without waiting.
+// Only a regular file is ever handed to the audio library: on a folder it
+// would spin for ever, and opening a named pipe would wait for a writer.
 bool isTrackFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    return regular;
+    return DataFile::opensAsRegularFile(path);
 }
 
 // The first candidate path that is a track file, or "" when none is.

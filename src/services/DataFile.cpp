@@ -307,3 +307,13 @@ void DataFile::finishSaves() {
     if (done.joinable())
         done.join();
 }
+
+bool DataFile::opensAsRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular;
+}

@@ -59,5 +59,10 @@ public:
     // Also runs by itself when the program ends.
     static void finishSaves();
 
+    // True when `path` leads, after any links, to a regular file that opens
+    // for reading. Opened without waiting, so a named pipe in its place never
+    // blocks the caller; a folder, pipe or device is not a regular file.
+    [[nodiscard]] static bool opensAsRegularFile(const std::string& path);
+
     static constexpr std::size_t kMaxLine = 1024; // bytes kept of one line
 };

@@ -4,7 +4,12 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -214,4 +219,29 @@ TEST(AppShell, EnsurePlayfieldGoesOnWithTheTextureItHadWhenASizeIsRefused) {
     sf::RenderTexture none;
     EXPECT_FALSE(ensurePlayfield(none, tooWide, driverMax, 2 * driverMax));
     EXPECT_FALSE(ensurePlayfield(none, tooWide, driverMax, 2 * driverMax));
+}
+
+// A named pipe named like the icon in the working folder is passed over: the
+// window opens instead of waiting for a writer. Run in a child so that a hang
+// ends as a failure when its alarm rings.
+TEST(AppShell, ANamedPipeAtAnIconPathDoesNotStallTheWindow) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("kt-icon-pipe-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    ASSERT_EQ(mkfifo((folder / "kwazzors-tumbly-256.png").c_str(), 0644), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(30);
+        if (chdir(folder.c_str()) != 0)
+            std::_Exit(2);
+        sf::RenderWindow window;
+        createGameWindow(window, false);
+        std::_Exit(window.isOpen() ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::remove_all(folder);
+    ASSERT_TRUE(WIFEXITED(status)) << "the window creation was stopped by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -64,6 +64,28 @@ TEST(DataFile, OnlyRegularFilesOpen) {
     EXPECT_FALSE(visited);
 }
 
+TEST(DataFile, OnlyRegularFilesCountAsOpeningWithoutWaiting) {
+    TempHome home;
+    const std::string file = home.path() + "/file";
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const std::string fifo = home.path() + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string link = home.path() + "/link";
+    ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+    const std::string dangling = home.path() + "/dangling";
+    ASSERT_EQ(symlink((home.path() + "/nowhere").c_str(), dangling.c_str()), 0);
+
+    EXPECT_TRUE(DataFile::opensAsRegularFile(file));
+    EXPECT_TRUE(DataFile::opensAsRegularFile(link));
+    EXPECT_FALSE(DataFile::opensAsRegularFile(dangling));
+    EXPECT_FALSE(DataFile::opensAsRegularFile(home.path() + "/missing"));
+    EXPECT_FALSE(DataFile::opensAsRegularFile(home.path()));
+    EXPECT_FALSE(DataFile::opensAsRegularFile(fifo)); // returns without a writer
+    EXPECT_FALSE(DataFile::opensAsRegularFile("/dev/null"));
+}
+
 TEST(DataFile, MakeFoldersMakesEveryFolderOnTheWay) {
     const TempWorkDir cwd(false);
     DataFile::makeFolders("./a/b/c/file.cfg");

@@ -245,6 +245,43 @@ TEST_F(LunaLanderTest, BeginBuildsTheWorldOfItsDrawsOnEveryPlanet) {
     }
 }
 
+// Worlds whose draws put a terrain sample exactly 0.5 padWidth + 6 from the
+// pad's centre, or a rock try exactly 0.65 padWidth from it (in float, as the
+// world computes them): neither is strictly within, so the sample keeps its
+// blended height and the rock stands.
+TEST_F(LunaLanderTest, TiesAtTheFlatteningAndTheRockSkipStayOutside) {
+    for (const unsigned seed : {82910u, 221588u}) {
+        SCOPED_TRACE(seed);
+        const ReplayedWorld w = replayWorld(seed);
+        std::srand(seed);
+        m.begin(3);
+        int ties = 0;
+        for (int i = 0; i < 96; ++i) {
+            const float d = std::abs(LunaLanderMode::sampleX(i) - m.padX);
+            if (d != 0.5f * m.padWidth + 6.f)
+                continue;
+            ++ties;
+            EXPECT_NE(m.terrain[static_cast<std::size_t>(i)], m.padY) << "sample " << i;
+            EXPECT_NEAR(m.terrain[static_cast<std::size_t>(i)], w.terrain[static_cast<std::size_t>(i)],
+                        1e-3f);
+            EXPECT_EQ(m.terrain[static_cast<std::size_t>(i + (LunaLanderMode::sampleX(i) < m.padX ? 1 : -1))],
+                      m.padY);
+        }
+        EXPECT_EQ(ties, 1);
+    }
+    for (const unsigned seed : {292383u, 298279u, 596633u}) {
+        SCOPED_TRACE(seed);
+        const ReplayedWorld w = replayWorld(seed);
+        std::srand(seed);
+        m.begin(3);
+        ASSERT_EQ(m.surfaceRocks.size(), w.rocks.size());
+        const auto onEdge = [&](const LunaLanderMode::SurfaceRock& r) {
+            return std::abs(r.x - m.padX) == 0.65f * m.padWidth;
+        };
+        EXPECT_EQ(std::count_if(m.surfaceRocks.begin(), m.surfaceRocks.end(), onEdge), 1);
+    }
+}
+
 TEST_F(LunaLanderTest, EachPlanetHasItsPaletteWordAndCounts) {
     struct Case {
         Planet planet;

@@ -1,6 +1,7 @@
 #include "minigames/SideShooterMode.h"
 
 #include "SideShooterKit.h"
+#include "services/DrawBatch.h"
 #include "services/OrganicArt.h"
 #include "services/VectorFont.h"
 #include "support/RenderImage.h"
@@ -306,8 +307,8 @@ TEST_F(SideShooterDraw, BatchedLayersMatchTheirPiecesDrawnOneByOne) {
     });
     EXPECT_EQ(differingPixels(walls, wallsOneByOne), 0);
 
-    // The last wave, every kind of it crowded on screen, against one batch
-    // per enemy; a dead enemy is not drawn.
+    // The last wave, every kind of it crowded on screen, against each
+    // enemy's pieces drawn as single SFML draws; a dead enemy is not drawn.
     m.spawnWave(15);
     m.spawnWave(3); // turrets, beetles and weavers
     std::vector<SideShooterMode::Enemy> crowd = m.enemies;
@@ -326,9 +327,11 @@ TEST_F(SideShooterDraw, BatchedLayersMatchTheirPiecesDrawnOneByOne) {
     const auto oneByOne = [&](bool withTheDead) {
         return picture([&](sf::RenderTarget& t) {
             m.drawBackground(t);
+            DrawBatch::setOneByOneForTest(true);
             for (const SideShooterMode::Enemy& e : m.enemies)
                 if (e.alive || withTheDead)
                     m.drawEnemy(e, t);
+            DrawBatch::setOneByOneForTest(false);
             m.drawPlayer(t);
             m.drawHud(t);
         });

@@ -756,6 +756,88 @@ TEST_F(EvolutionTest, OddFrameTimesAreMended) {
     }
 }
 
+TEST_F(EvolutionTest, AFramesOwnDrawsAreTheRisenBubblesThenTheSparkleRoll) {
+    // Two bubbles that rise out of the pond this frame, between them one that
+    // does not; twenty equals far from the player keep the pond from being
+    // refilled. The frame draws each risen bubble's new y, then x, in list
+    // order, then the sparkle's roll, and on a roll of 0 (mod 40) its place.
+    const auto risingPond = [&] {
+        emptyPond();
+        equalsInTheTopLeft(20);
+        for (const float y : {-5.99f, 100.f, -5.95f}) {
+            EvolutionMode::Bubble b;
+            b.x = 300.f;
+            b.y = y;
+            b.radius = 2.f;
+            b.riseSpeed = 30.f;
+            m->bubbles.push_back(b);
+        }
+    };
+    for (const bool sparkles : {true, false}) {
+        SCOPED_TRACE(sparkles ? "sparkle" : "no sparkle");
+        const unsigned seed =
+            seedWhere([&](const std::vector<int>& seq) { return (seq[4] % 40 == 0) == sparkles; });
+        Draws d(seed);
+        const float firstY = d.in(360.f, 380.f);
+        const float firstX = d.in(0.f, 640.f);
+        const float secondY = d.in(360.f, 380.f);
+        const float secondX = d.in(0.f, 640.f);
+        d.raw(); // the sparkle's roll
+        risingPond();
+        const std::size_t listed = m->organisms.size();
+        std::srand(seed);
+        m->update(kFrame, nullptr);
+        EXPECT_EQ(m->organisms.size(), listed);
+        EXPECT_EQ(m->bubbles[0].y, firstY);
+        EXPECT_EQ(m->bubbles[0].x, firstX);
+        EXPECT_EQ(m->bubbles[2].y, secondY);
+        EXPECT_EQ(m->bubbles[2].x, secondX);
+        EXPECT_NE(m->bubbles[1].x, m->bubbles[0].x);
+        EXPECT_FLOAT_EQ(m->bubbles[1].y, 100.f - 30.f * kFrame) << "risen, not restarted";
+        if (!sparkles) {
+            EXPECT_TRUE(m->particles.particles.empty());
+            risingPond();
+            EXPECT_EQ(drawsUsed(seed, [&] { m->update(kFrame, nullptr); }), 5);
+            continue;
+        }
+        const float atX = d.in(0.f, 640.f);
+        const float atY = d.in(0.f, 360.f);
+        const sf::Vector2f at(atX, atY);
+        ASSERT_EQ(m->particles.particles.size(), 2u);
+        for (const Particle& p : m->particles.particles) {
+            EXPECT_EQ(p.pos, at);
+            EXPECT_TRUE(colorNear(p.color, {100, 160, 90}, 40));
+        }
+    }
+}
+
+TEST_F(EvolutionTest, MotesWrapEachCoordinateOnItsOwn) {
+    struct Case {
+        sf::Vector2f from, to; // to: the coordinate a wrap sets; NaN where it drifts on
+    };
+    const float drift = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {{-4.5f, 100.f}, {642.f, drift}}, {{644.5f, 100.f}, {-2.f, drift}},
+        {{300.f, -4.5f}, {drift, 362.f}}, {{300.f, 364.5f}, {drift, -2.f}},
+        {{-4.5f, 364.5f}, {642.f, -2.f}}, {{644.5f, -4.5f}, {-2.f, 362.f}},
+        {{-3.5f, -3.5f}, {drift, drift}}, {{643.5f, 363.5f}, {drift, drift}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y);
+        emptyPond();
+        equalsInTheTopLeft(20);
+        m->motes.resize(1);
+        m->motes[0].pos = c.from;
+        m->motes[0].phase = 1.f;
+        m->update(kFrame, nullptr);
+        const float phase = 1.f + 0.6f * kFrame;
+        const sf::Vector2f drifted(c.from.x + 6.f * std::sin(phase) * kFrame,
+                                   c.from.y + 3.f * std::cos(0.7f * phase) * kFrame);
+        EXPECT_FLOAT_EQ(m->motes[0].pos.x, std::isnan(c.to.x) ? drifted.x : c.to.x);
+        EXPECT_FLOAT_EQ(m->motes[0].pos.y, std::isnan(c.to.y) ? drifted.y : c.to.y);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // the organisms' behaviour
 
@@ -912,23 +994,32 @@ TEST_F(EvolutionTest, WallsTurnAnOrganismBackAtEightTenthsOfItsSpeed) {
         {{320.f, 2.f}, {0.f, -60.f}, {320.f, 10.f}},
         {{320.f, 359.f}, {0.f, 60.f}, {320.f, 350.f}},
     };
-    for (const Case& c : cases) {
+    // The same organism in open water gives the velocity it had before the
+    // wall: the wall's component comes back at -0.8 of it, the other stays.
+    const auto stepAt = [&](sf::Vector2f pos, sf::Vector2f vel) {
         emptyPond();
         m->playerPos = {600.f, 40.f};
         m->playerRadius = 10.f;
-        Organism self = organismAt(c.pos, 10.f);
-        self.vel = c.vel;
+        Organism self = organismAt(pos, 10.f);
+        self.vel = vel;
         self.swimPhase = 1.f;
         m->organisms.push_back(self);
-        Organism& o = m->organisms[0];
-        m->updateOrganismAi(o, kFrame);
+        m->updateOrganismAi(m->organisms[0], kFrame);
+        return m->organisms[0];
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pos.x << "," << c.pos.y);
+        const Organism open = stepAt({320.f, 180.f}, c.vel);
+        const Organism o = stepAt(c.pos, c.vel);
         // The wall's coordinate clamped and its component turned back.
         if (c.vel.x != 0.f) {
             EXPECT_EQ(o.pos.x, c.clampedTo.x);
-            EXPECT_LT(o.vel.x * c.vel.x, 0.f);
+            EXPECT_FLOAT_EQ(o.vel.x, -0.8f * open.vel.x);
+            EXPECT_FLOAT_EQ(o.vel.y, open.vel.y);
         } else {
             EXPECT_EQ(o.pos.y, c.clampedTo.y);
-            EXPECT_LT(o.vel.y * c.vel.y, 0.f);
+            EXPECT_FLOAT_EQ(o.vel.y, -0.8f * open.vel.y);
+            EXPECT_FLOAT_EQ(o.vel.x, open.vel.x);
         }
     }
 }

@@ -1,8 +1,8 @@
 // Pond of Life's drawing: the water, light, plants, bubbles and motes, the
 // organisms in depth order, the player's organism, the vignette, the
 // particles and the HUD. Drawing only reads the mode. Every fan, band and
-// circle goes into one vertex array (DrawBatch) as the triangles its own
-// draw would make, so the picture is that of the pieces drawn one by one.
+// circle goes into the frame's DrawBatch as the triangles its own draw would
+// make, so the picture is that of the pieces drawn one by one.
 #include "minigames/EvolutionMode.h"
 
 #include "actors/VectorMath.h"
@@ -12,8 +12,6 @@
 #include "services/PadInput.h"
 #include "services/Playfield.h"
 #include "services/VectorFont.h"
-
-#include <SFML/Graphics/CircleShape.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +50,7 @@ sf::Vector2f along(float angle, float length) {
 // blending from rimA to rimB by 0.5 + 0.5 sin 2 theta.
 void wobblyFan(DrawBatch& batch, sf::Vector2f centre, float a, float b, int n, sf::Color core, sf::Color rimA,
                sf::Color rimB, float phiDeg, float wobble) {
-    batch.vertices(OrganicArt::gradBlobFan(centre, a, b, n, core, rimA, rimB, phiDeg, wobble));
+    batch.gradBlob(centre, a, b, n, core, rimA, rimB, phiDeg, wobble);
 }
 
 void eye(DrawBatch& batch, sf::Vector2f centre, float radius, sf::Color glint) {
@@ -173,13 +171,15 @@ void EvolutionMode::drawOrganism(sf::RenderTarget& target, const Organism& o, bo
 }
 
 void EvolutionMode::appendPond(DrawBatch& batch) const {
-    // Water: the upper colour drifts slowly between two greens.
+    // Water: the upper colour drifts slowly between two greens. Opaque, it
+    // hides whatever was on the target.
     const float m = 0.5f + 0.5f * std::sin(0.15f * clock);
     const sf::Color surface = lerp({18, 42, 48}, {30, 55, 40}, m);
     const sf::Color deep(10, 28, 32);
     const float mid = 198.f;
-    batch.gradientQuad({0.f, 0.f}, {kFieldW, mid}, surface, lerp(surface, {40, 60, 50}, 0.2f), deep, deep);
-    batch.gradientQuad({0.f, mid}, {kFieldW, kFieldH - mid}, deep, deep, {6, 14, 12}, {6, 14, 12});
+    batch.opaqueGradientQuad({0.f, 0.f}, {kFieldW, mid}, surface, lerp(surface, {40, 60, 50}, 0.2f), deep,
+                             deep);
+    batch.opaqueGradientQuad({0.f, mid}, {kFieldW, kFieldH - mid}, deep, deep, {6, 14, 12}, {6, 14, 12});
 
     // The surface band: a strip of 12 columns, as its triangles.
     sf::VertexArray band(sf::Triangles);
@@ -220,15 +220,8 @@ void EvolutionMode::appendPond(DrawBatch& batch) const {
     for (const PlantStrand& strand : plants)
         appendPlant(batch, strand);
 
-    for (const Bubble& b : bubbles) {
-        sf::CircleShape circle(b.radius, 30);
-        circle.setOrigin(b.radius, b.radius);
-        circle.setPosition(b.x, b.y);
-        circle.setFillColor({180, 220, 200, 30});
-        circle.setOutlineThickness(1.f);
-        circle.setOutlineColor({220, 255, 240, 90});
-        batch.shape(circle);
-    }
+    for (const Bubble& b : bubbles)
+        batch.outlinedCircle({b.x, b.y}, b.radius, {180, 220, 200, 30}, 1.f, {220, 255, 240, 90}, 30);
 }
 
 // The drawn sway has a second, faster ripple that the drag and the grazing

@@ -4,9 +4,11 @@
 
 #include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/Transformable.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -16,8 +18,31 @@ bool oneByOne = false; // the test seam: every piece is its own draw
 
 // Vertex storage of finished batches, with its capacity, for the next ones
 // (drawing happens on one thread; each thread keeps its own).
-thread_local std::vector<sf::VertexArray> spareStorage;
+thread_local std::vector<std::vector<sf::Vertex>> spareStorage;
 const std::size_t kSpareStorage = 4;
+
+// sf::CircleShape::getPoint's unit directions for one point count, to the
+// bit: the first point on top, going clockwise on the screen. A circle of
+// radius r puts its point i at r + r (cos, sin) of them.
+struct CircleTable {
+    std::size_t points = 0;
+    std::vector<sf::Vector2f> directions; // (cos, sin) of each point's angle
+};
+thread_local CircleTable circleTable;
+
+const std::vector<sf::Vector2f>& circleDirections(std::size_t points) {
+    CircleTable& table = circleTable;
+    if (table.points != points) {
+        static const float pi = 3.141592654f;
+        table.directions.resize(points);
+        for (std::size_t i = 0; i < points; ++i) {
+            const float angle = static_cast<float>(i * 2) * pi / static_cast<float>(points) - pi / 2;
+            table.directions[i] = {std::cos(angle), std::sin(angle)};
+        }
+        table.points = points;
+    }
+    return table.directions;
+}
 
 // SFML's outward normal of the edge p1 -> p2.
 sf::Vector2f edgeNormal(sf::Vector2f p1, sf::Vector2f p2) {
@@ -28,21 +53,31 @@ sf::Vector2f edgeNormal(sf::Vector2f p1, sf::Vector2f p2) {
     return n;
 }
 
+// A quad with one colour per corner as the triangles (tl, tr, br) and
+// (tl, br, bl).
+std::array<sf::Vertex, 6> quadTriangles(sf::Vector2f topLeft, sf::Vector2f size, sf::Color tl, sf::Color tr,
+                                        sf::Color br, sf::Color bl) {
+    const sf::Vector2f b(topLeft.x + size.x, topLeft.y);
+    const sf::Vector2f c(topLeft.x + size.x, topLeft.y + size.y);
+    const sf::Vector2f d(topLeft.x, topLeft.y + size.y);
+    return {sf::Vertex(topLeft, tl), sf::Vertex(b, tr), sf::Vertex(c, br),
+            sf::Vertex(topLeft, tl), sf::Vertex(c, br), sf::Vertex(d, bl)};
+}
+
 } // namespace
 
 DrawBatch::DrawBatch(sf::RenderTarget& target) : target_(target) {
     if (!spareStorage.empty()) {
-        vertices_ = std::move(spareStorage.back());
+        run_ = std::move(spareStorage.back());
         spareStorage.pop_back();
-        vertices_.clear();
-        vertices_.setPrimitiveType(sf::Triangles);
+        run_.clear();
     }
 }
 
 DrawBatch::~DrawBatch() {
     flush();
     if (spareStorage.size() < kSpareStorage)
-        spareStorage.push_back(std::move(vertices_));
+        spareStorage.push_back(std::move(run_));
 }
 
 void DrawBatch::setOneByOneForTest(bool on) {
@@ -61,12 +96,77 @@ void DrawBatch::shape(const sf::Shape& s) {
     for (std::size_t i = 0; i < count; ++i)
         points_[i] = s.getPoint(i);
     const sf::Transform& tf = s.getTransform();
-    const sf::Vector2f centre = appendFill(count, tf, s.getFillColor());
-
     const float thickness = s.getOutlineThickness();
-    if (thickness == 0.f)
+    use(sf::Triangles, thickness == 0.f ? 3 * count : 9 * count);
+    const sf::Vector2f centre = appendFill(count, tf, s.getFillColor());
+    if (thickness != 0.f)
+        appendOutline(count, tf, centre, thickness, s.getOutlineColor());
+}
+
+void DrawBatch::circle(sf::Vector2f centre, float radius, sf::Color fill, std::size_t points) {
+    outlinedCircle(centre, radius, fill, 0.f, sf::Color::White, points);
+}
+
+void DrawBatch::outlinedCircle(sf::Vector2f centre, float radius, sf::Color fill, float outlineThickness,
+                               sf::Color outlineColor, std::size_t points) {
+    if (points < 3)
         return;
-    const sf::Color line = s.getOutlineColor();
+    if (oneByOne) {
+        sf::CircleShape disc(radius, points);
+        disc.setOrigin(radius, radius);
+        disc.setPosition(centre);
+        disc.setFillColor(fill);
+        disc.setOutlineThickness(outlineThickness);
+        disc.setOutlineColor(outlineColor);
+        direct().draw(disc);
+        return;
+    }
+    circlePoints(radius, points);
+    sf::Transformable placing;
+    placing.setOrigin(radius, radius);
+    placing.setPosition(centre);
+    const sf::Transform& tf = placing.getTransform();
+    use(sf::Triangles, outlineThickness == 0.f ? 3 * points : 9 * points);
+    const sf::Vector2f middle = appendFill(points, tf, fill);
+    if (outlineThickness != 0.f)
+        appendOutline(points, tf, middle, outlineThickness, outlineColor);
+}
+
+void DrawBatch::circlePoints(float radius, std::size_t count) {
+    const std::vector<sf::Vector2f>& directions = circleDirections(count);
+    points_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float x = directions[i].x * radius;
+        const float y = directions[i].y * radius;
+        points_[i] = {radius + x, radius + y};
+    }
+}
+
+sf::Vector2f DrawBatch::appendFill(std::size_t count, const sf::Transform& tf, sf::Color fill) {
+    sf::Vector2f lo = points_[0];
+    sf::Vector2f hi = lo;
+    for (std::size_t i = 0; i < count; ++i) {
+        lo.x = std::min(lo.x, points_[i].x);
+        lo.y = std::min(lo.y, points_[i].y);
+        hi.x = std::max(hi.x, points_[i].x);
+        hi.y = std::max(hi.y, points_[i].y);
+    }
+    const sf::Vector2f centre(lo.x + (hi.x - lo.x) / 2.f, lo.y + (hi.y - lo.y) / 2.f);
+    const sf::Vector2f c = tf.transformPoint(centre);
+    const sf::Vector2f first = tf.transformPoint(points_[0]);
+    sf::Vector2f from = first;
+    for (std::size_t i = 0; i < count; ++i) {
+        const sf::Vector2f to = i + 1 < count ? tf.transformPoint(points_[i + 1]) : first;
+        append(c, fill);
+        append(from, fill);
+        append(to, fill);
+        from = to;
+    }
+    return centre;
+}
+
+void DrawBatch::appendOutline(std::size_t count, const sf::Transform& tf, sf::Vector2f centre,
+                              float thickness, sf::Color color) {
     strip_.resize(2 * count + 2);
     for (std::size_t i = 0; i < count; ++i) {
         const sf::Vector2f p0 = points_[(i + count - 1) % count];
@@ -86,60 +186,14 @@ void DrawBatch::shape(const sf::Shape& s) {
     }
     strip_[2 * count] = strip_[0];
     strip_[2 * count + 1] = strip_[1];
-    for (std::size_t j = 0; j + 2 < strip_.size(); ++j)
-        for (std::size_t k = j; k < j + 3; ++k)
-            vertices_.append({tf.transformPoint(strip_[k]), line});
-}
-
-void DrawBatch::circle(sf::Vector2f centre, float radius, sf::Color fill, std::size_t points) {
-    if (points < 3)
-        return;
-    if (oneByOne) {
-        sf::CircleShape disc(radius, points);
-        disc.setOrigin(radius, radius);
-        disc.setPosition(centre);
-        disc.setFillColor(fill);
-        direct().draw(disc);
-        return;
+    // The strip's points placed once, then taken three by three.
+    for (sf::Vector2f& p : strip_)
+        p = tf.transformPoint(p);
+    for (std::size_t j = 0; j + 2 < strip_.size(); ++j) {
+        append(strip_[j], color);
+        append(strip_[j + 1], color);
+        append(strip_[j + 2], color);
     }
-    // sf::CircleShape::getPoint, to the bit: the first point on top, going
-    // clockwise on the screen.
-    static const float pi = 3.141592654f;
-    points_.resize(points);
-    for (std::size_t i = 0; i < points; ++i) {
-        const float angle = static_cast<float>(i * 2) * pi / static_cast<float>(points) - pi / 2;
-        const float x = std::cos(angle) * radius;
-        const float y = std::sin(angle) * radius;
-        points_[i] = {radius + x, radius + y};
-    }
-    sf::Transformable placing;
-    placing.setOrigin(radius, radius);
-    placing.setPosition(centre);
-    appendFill(points, placing.getTransform(), fill);
-}
-
-sf::Vector2f DrawBatch::appendFill(std::size_t count, const sf::Transform& tf, sf::Color fill) {
-    use(sf::Triangles);
-    sf::Vector2f lo = points_[0];
-    sf::Vector2f hi = lo;
-    for (std::size_t i = 0; i < count; ++i) {
-        lo.x = std::min(lo.x, points_[i].x);
-        lo.y = std::min(lo.y, points_[i].y);
-        hi.x = std::max(hi.x, points_[i].x);
-        hi.y = std::max(hi.y, points_[i].y);
-    }
-    const sf::Vector2f centre(lo.x + (hi.x - lo.x) / 2.f, lo.y + (hi.y - lo.y) / 2.f);
-    const sf::Vector2f c = tf.transformPoint(centre);
-    sf::Vector2f first = tf.transformPoint(points_[0]);
-    sf::Vector2f from = first;
-    for (std::size_t i = 0; i < count; ++i) {
-        const sf::Vector2f to = i + 1 < count ? tf.transformPoint(points_[i + 1]) : first;
-        vertices_.append({c, fill});
-        vertices_.append({from, fill});
-        vertices_.append({to, fill});
-        from = to;
-    }
-    return centre;
 }
 
 void DrawBatch::vertices(const sf::VertexArray& array) {
@@ -150,33 +204,29 @@ void DrawBatch::vertices(const sf::VertexArray& array) {
     const std::size_t count = array.getVertexCount();
     switch (array.getPrimitiveType()) {
     case sf::TriangleFan:
-        use(sf::Triangles);
-        for (std::size_t i = 1; i + 1 < count; ++i) {
-            vertices_.append(array[0]);
-            vertices_.append(array[i]);
-            vertices_.append(array[i + 1]);
-        }
+        if (count > 0)
+            appendFan(&array[0], count);
         break;
     case sf::Triangles:
-        use(sf::Triangles);
+        use(sf::Triangles, count - count % 3);
         for (std::size_t i = 0; i + 2 < count; i += 3) {
-            vertices_.append(array[i]);
-            vertices_.append(array[i + 1]);
-            vertices_.append(array[i + 2]);
+            run_.push_back(array[i]);
+            run_.push_back(array[i + 1]);
+            run_.push_back(array[i + 2]);
         }
         break;
     case sf::Lines:
-        use(sf::Lines);
+        use(sf::Lines, count - count % 2);
         for (std::size_t i = 0; i + 1 < count; i += 2) {
-            vertices_.append(array[i]);
-            vertices_.append(array[i + 1]);
+            run_.push_back(array[i]);
+            run_.push_back(array[i + 1]);
         }
         break;
     case sf::LineStrip:
-        use(sf::Lines);
+        use(sf::Lines, count > 1 ? 2 * (count - 1) : 0);
         for (std::size_t i = 0; i + 1 < count; ++i) {
-            vertices_.append(array[i]);
-            vertices_.append(array[i + 1]);
+            run_.push_back(array[i]);
+            run_.push_back(array[i + 1]);
         }
         break;
     default:
@@ -186,29 +236,57 @@ void DrawBatch::vertices(const sf::VertexArray& array) {
     }
 }
 
-void DrawBatch::gradientQuad(sf::Vector2f topLeft, sf::Vector2f size, sf::Color tl, sf::Color tr,
-                             sf::Color br, sf::Color bl) {
-    const sf::Vector2f b(topLeft.x + size.x, topLeft.y);
-    const sf::Vector2f c(topLeft.x + size.x, topLeft.y + size.y);
-    const sf::Vector2f d(topLeft.x, topLeft.y + size.y);
-    const sf::Vertex triangles[6] = {{topLeft, tl}, {b, tr}, {c, br}, {topLeft, tl}, {c, br}, {d, bl}};
+void DrawBatch::gradBlob(sf::Vector2f centre, float radiusX, float radiusY, int segments, sf::Color core,
+                         sf::Color edgeA, sf::Color edgeB, float rotationDeg, float wobble) {
     if (oneByOne) {
-        direct().draw(triangles, 6, sf::Triangles);
+        OrganicArt::drawGradBlob(direct(), centre, radiusX, radiusY, segments, core, edgeA, edgeB,
+                                 rotationDeg, wobble);
         return;
     }
-    use(sf::Triangles);
-    for (const sf::Vertex& v : triangles)
-        vertices_.append(v);
+    fan_.clear();
+    OrganicArt::appendGradBlobFan(fan_, centre, radiusX, radiusY, segments, core, edgeA, edgeB, rotationDeg,
+                                  wobble);
+    appendFan(fan_.data(), fan_.size());
+}
+
+void DrawBatch::appendFan(const sf::Vertex* fan, std::size_t count) {
+    use(sf::Triangles, count > 2 ? 3 * (count - 2) : 0);
+    for (std::size_t i = 1; i + 1 < count; ++i) {
+        run_.push_back(fan[0]);
+        run_.push_back(fan[i]);
+        run_.push_back(fan[i + 1]);
+    }
+}
+
+void DrawBatch::gradientQuad(sf::Vector2f topLeft, sf::Vector2f size, sf::Color tl, sf::Color tr,
+                             sf::Color br, sf::Color bl) {
+    const std::array<sf::Vertex, 6> triangles = quadTriangles(topLeft, size, tl, tr, br, bl);
+    if (oneByOne) {
+        direct().draw(triangles.data(), triangles.size(), sf::Triangles);
+        return;
+    }
+    use(sf::Triangles, triangles.size());
+    run_.insert(run_.end(), triangles.begin(), triangles.end());
+}
+
+void DrawBatch::opaqueGradientQuad(sf::Vector2f topLeft, sf::Vector2f size, sf::Color tl, sf::Color tr,
+                                   sf::Color br, sf::Color bl) {
+    const std::array<sf::Vertex, 6> triangles = quadTriangles(topLeft, size, tl, tr, br, bl);
+    opaqueTriangles(triangles.data(), triangles.size());
 }
 
 void DrawBatch::opaqueTriangles(const sf::Vertex* vertices, std::size_t count) {
     count -= count % 3;
     if (count == 0)
         return;
-    const bool opaque = !oneByOne && std::all_of(vertices, vertices + count,
-                                                 [](const sf::Vertex& v) { return v.color.a == 255; });
-    direct().draw(vertices, count, sf::Triangles,
-                  opaque ? sf::RenderStates(sf::BlendNone) : sf::RenderStates());
+    if (oneByOne) {
+        direct().draw(vertices, count, sf::Triangles);
+        return;
+    }
+    const bool opaque =
+        std::all_of(vertices, vertices + count, [](const sf::Vertex& v) { return v.color.a == 255; });
+    use(sf::Triangles, count, opaque ? sf::BlendNone : sf::BlendAlpha);
+    run_.insert(run_.end(), vertices, vertices + count);
 }
 
 void DrawBatch::line(sf::Vector2f a, sf::Color ca, sf::Vector2f b, sf::Color cb) {
@@ -217,15 +295,30 @@ void DrawBatch::line(sf::Vector2f a, sf::Color ca, sf::Vector2f b, sf::Color cb)
         direct().draw(ends, 2, sf::Lines);
         return;
     }
-    use(sf::Lines);
-    vertices_.append({a, ca});
-    vertices_.append({b, cb});
+    use(sf::Lines, 2);
+    append(a, ca);
+    append(b, cb);
 }
 
 void DrawBatch::thickLine(sf::Vector2f a, sf::Vector2f b, sf::Color color, float thickness) {
-    sf::RectangleShape band;
-    if (OrganicArt::lineBand(a, b, color, thickness, band))
-        shape(band);
+    if (oneByOne) {
+        sf::RectangleShape band;
+        if (OrganicArt::lineBand(a, b, color, thickness, band))
+            direct().draw(band);
+        return;
+    }
+    // The band's rectangle and placing without building the shape.
+    sf::Vector2f size;
+    sf::Transformable placing;
+    if (!OrganicArt::placeLineBand(a, b, thickness, size, placing))
+        return;
+    points_.resize(4);
+    points_[0] = {0.f, 0.f};
+    points_[1] = {size.x, 0.f};
+    points_[2] = {size.x, size.y};
+    points_[3] = {0.f, size.y};
+    use(sf::Triangles, 12);
+    appendFill(4, placing.getTransform(), color);
 }
 
 sf::RenderTarget& DrawBatch::direct() {
@@ -234,14 +327,14 @@ sf::RenderTarget& DrawBatch::direct() {
 }
 
 void DrawBatch::flush() {
-    if (vertices_.getVertexCount() > 0)
-        target_.draw(vertices_);
-    vertices_.clear();
+    if (!run_.empty())
+        target_.draw(run_.data(), run_.size(), type_, sf::RenderStates(blend_));
+    run_.clear();
 }
 
-void DrawBatch::use(sf::PrimitiveType type) {
-    if (vertices_.getPrimitiveType() == type)
-        return;
-    flush();
-    vertices_.setPrimitiveType(type);
+void DrawBatch::use(sf::PrimitiveType type, std::size_t count, const sf::BlendMode& blend) {
+    if (type_ != type || blend_ != blend || run_.size() + count > kMaxDrawVertices)
+        flush();
+    type_ = type;
+    blend_ = blend;
 }

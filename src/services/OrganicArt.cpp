@@ -34,14 +34,17 @@ sf::CircleShape centredCircle(sf::Vector2f centre, float radius, sf::Color fill)
     return circle;
 }
 
-sf::VertexArray gradBlobFan(sf::Vector2f centre, float radiusX, float radiusY, int segments, sf::Color core,
-                            sf::Color edgeA, sf::Color edgeB, float rotationDeg, float wobble) {
-    sf::VertexArray fan(sf::TriangleFan);
+namespace {
+
+// The fan of gradBlobFan, vertex by vertex into `append`.
+template <class Append>
+void buildGradBlobFan(Append&& append, sf::Vector2f centre, float radiusX, float radiusY, int segments,
+                      sf::Color core, sf::Color edgeA, sf::Color edgeB, float rotationDeg, float wobble) {
     if (segments < 1)
-        return fan;
+        return;
     const float rot = toRadians(rotationDeg);
     const int lobes = segments / 4;
-    fan.append(sf::Vertex(centre, core));
+    append(sf::Vertex(centre, core));
     for (int i = 1; i <= segments + 1; ++i) {
         const float theta = static_cast<float>(i - 1) / static_cast<float>(segments) * 2.f * kPi + rot;
         const float f = 1.f + wobble * std::sin(static_cast<float>(lobes) * theta + 3.f * rot);
@@ -50,9 +53,25 @@ sf::VertexArray gradBlobFan(sf::Vector2f centre, float radiusX, float radiusY, i
         const float t = 0.5f + 0.5f * std::sin(2.f * theta);
         const sf::Color color(mixChannel(edgeA.r, edgeB.r, t), mixChannel(edgeA.g, edgeB.g, t),
                               mixChannel(edgeA.b, edgeB.b, t), mixChannel(edgeA.a, edgeB.a, t));
-        fan.append(sf::Vertex(pos, color));
+        append(sf::Vertex(pos, color));
     }
+}
+
+} // namespace
+
+sf::VertexArray gradBlobFan(sf::Vector2f centre, float radiusX, float radiusY, int segments, sf::Color core,
+                            sf::Color edgeA, sf::Color edgeB, float rotationDeg, float wobble) {
+    sf::VertexArray fan(sf::TriangleFan);
+    buildGradBlobFan([&fan](const sf::Vertex& v) { fan.append(v); }, centre, radiusX, radiusY, segments, core,
+                     edgeA, edgeB, rotationDeg, wobble);
     return fan;
+}
+
+void appendGradBlobFan(std::vector<sf::Vertex>& fan, sf::Vector2f centre, float radiusX, float radiusY,
+                       int segments, sf::Color core, sf::Color edgeA, sf::Color edgeB, float rotationDeg,
+                       float wobble) {
+    buildGradBlobFan([&fan](const sf::Vertex& v) { fan.push_back(v); }, centre, radiusX, radiusY, segments,
+                     core, edgeA, edgeB, rotationDeg, wobble);
 }
 
 sf::VertexArray gradPolyFan(const std::vector<sf::Vector2f>& points, sf::Vector2f position, float rotationDeg,
@@ -86,17 +105,26 @@ sf::VertexArray techPanelFan(sf::Vector2f centre, float width, float height, flo
     return fan;
 }
 
-bool lineBand(sf::Vector2f start, sf::Vector2f end, sf::Color color, float thickness,
-              sf::RectangleShape& band) {
+bool placeLineBand(sf::Vector2f start, sf::Vector2f end, float thickness, sf::Vector2f& size,
+                   sf::Transformable& placing) {
     const float dx = end.x - start.x;
     const float dy = end.y - start.y;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length < kMinLineLength)
         return false;
-    band.setSize({length, thickness});
-    band.setOrigin(0.f, thickness / 2.f);
-    band.setPosition(start);
-    band.setRotation(std::atan2(dy, dx) * 180.f / kPi);
+    size = {length, thickness};
+    placing.setOrigin(0.f, thickness / 2.f);
+    placing.setPosition(start);
+    placing.setRotation(std::atan2(dy, dx) * 180.f / kPi);
+    return true;
+}
+
+bool lineBand(sf::Vector2f start, sf::Vector2f end, sf::Color color, float thickness,
+              sf::RectangleShape& band) {
+    sf::Vector2f size;
+    if (!placeLineBand(start, end, thickness, size, band))
+        return false;
+    band.setSize(size);
     band.setFillColor(color);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Transformable.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Vector2.hpp>
 
@@ -28,6 +29,11 @@ namespace OrganicArt {
 // segment gives an empty fan.
 sf::VertexArray gradBlobFan(sf::Vector2f centre, float radiusX, float radiusY, int segments, sf::Color core,
                             sf::Color edgeA, sf::Color edgeB, float rotationDeg, float wobble);
+// The same fan's vertices appended to `fan` (for a caller that keeps its
+// storage from one fan to the next).
+void appendGradBlobFan(std::vector<sf::Vertex>& fan, sf::Vector2f centre, float radiusX, float radiusY,
+                       int segments, sf::Color core, sf::Color edgeA, sf::Color edgeB, float rotationDeg,
+                       float wobble);
 // Triangle fan of points + 2 vertices: the position in the centre colour, the
 // points turned by the rotation and moved to the position, then the first
 // point again. Fewer than 3 points give an empty fan.
@@ -43,6 +49,11 @@ sf::VertexArray techPanelFan(sf::Vector2f centre, float width, float height, flo
 // 0.01 pixels.
 [[nodiscard]] bool lineBand(sf::Vector2f start, sf::Vector2f end, sf::Color color, float thickness,
                             sf::RectangleShape& band);
+// The same band as its rectangle's size (length x thickness) and its placing
+// (origin, position, rotation) set on `placing`, for a caller that makes the
+// rectangle's triangles itself. False (nothing set) as for lineBand.
+[[nodiscard]] bool placeLineBand(sf::Vector2f start, sf::Vector2f end, float thickness, sf::Vector2f& size,
+                                 sf::Transformable& placing);
 // A 30-point circle of the radius whose origin is its centre, placed on the
 // centre and filled.
 sf::CircleShape centredCircle(sf::Vector2f centre, float radius, sf::Color fill);

@@ -120,6 +120,58 @@ std::vector<Piece> pieces() {
                {{30.2f, 35.f}, sf::Color(255, 200, 80)},
                // a last vertex short of a triangle is left out
                {{0.f, 0.f}, sf::Color::White}});
+    list.push_back({"gradient blob",
+                    [](sf::RenderTarget& t) {
+                        OrganicArt::drawGradBlob(t, {44.3f, 61.7f}, 11.f, 7.5f, 16,
+                                                 sf::Color(255, 255, 220, 210), sf::Color(40, 90, 80),
+                                                 sf::Color(120, 255, 160, 90), -48.f, 0.17f);
+                    },
+                    [](DrawBatch& b) {
+                        b.gradBlob({44.3f, 61.7f}, 11.f, 7.5f, 16, sf::Color(255, 255, 220, 210),
+                                   sf::Color(40, 90, 80), sf::Color(120, 255, 160, 90), -48.f, 0.17f);
+                    }});
+    list.push_back(
+        {"outlined circle without a shape",
+         [](sf::RenderTarget& t) {
+             sf::CircleShape bubble = OrganicArt::centredCircle({90.6f, 30.2f}, 3.3f, {180, 220, 200, 30});
+             bubble.setOutlineThickness(1.f);
+             bubble.setOutlineColor({220, 255, 240, 90});
+             t.draw(bubble);
+         },
+         [](DrawBatch& b) {
+             b.outlinedCircle({90.6f, 30.2f}, 3.3f, {180, 220, 200, 30}, 1.f, {220, 255, 240, 90});
+         }});
+    list.push_back({"thick line",
+                    [](sf::RenderTarget& t) {
+                        OrganicArt::drawLine(t, {20.4f, 80.2f}, {99.7f, 41.9f}, {255, 80, 60, 100}, 1.2f);
+                    },
+                    [](DrawBatch& b) {
+                        b.thickLine({20.4f, 80.2f}, {99.7f, 41.9f}, {255, 80, 60, 100}, 1.2f);
+                    }});
+    list.push_back({"opaque quad",
+                    [](sf::RenderTarget& t) {
+                        t.draw(array(sf::TriangleFan, {{{80.f, 10.f}, sf::Color(18, 42, 48)},
+                                                       {{124.f, 10.f}, sf::Color(21, 46, 46)},
+                                                       {{124.f, 33.3f}, sf::Color(10, 28, 32)},
+                                                       {{80.f, 33.3f}, sf::Color(250, 3, 128)}}));
+                    },
+                    [](DrawBatch& b) {
+                        b.opaqueGradientQuad({80.f, 10.f}, {44.f, 23.3f}, sf::Color(18, 42, 48),
+                                             sf::Color(21, 46, 46), sf::Color(10, 28, 32),
+                                             sf::Color(250, 3, 128));
+                    }});
+    list.push_back({"see-through quad through the opaque path",
+                    [](sf::RenderTarget& t) {
+                        t.draw(array(sf::TriangleFan, {{{5.f, 60.f}, sf::Color(255, 0, 0)},
+                                                       {{45.f, 60.f}, sf::Color(0, 255, 0, 254)},
+                                                       {{45.f, 90.f}, sf::Color(0, 0, 255)},
+                                                       {{5.f, 90.f}, sf::Color(9, 9, 9)}}));
+                    },
+                    [](DrawBatch& b) {
+                        b.opaqueGradientQuad({5.f, 60.f}, {40.f, 30.f}, sf::Color(255, 0, 0),
+                                             sf::Color(0, 255, 0, 254), sf::Color(0, 0, 255),
+                                             sf::Color(9, 9, 9));
+                    }});
     return list;
 }
 
@@ -150,6 +202,49 @@ TEST(DrawBatch, BatchedPiecesMakeThePictureOfThePiecesDrawnOneByOne) {
     EXPECT_TRUE(samePixels(batched(pieces), oneByOne(pieces)));
 }
 
+// A long layer goes out in several draws, none past kMaxDrawVertices unless
+// one piece alone is longer; the pieces keep their order across the draws
+// and across the switches to lines and to the opaque quads' unblended runs.
+TEST(DrawBatch, ALongLayerInSeveralDrawsKeepsThePictureOfThePieces) {
+    const auto pieces = [](DrawBatch& batch) {
+        for (int i = 0; i < 90; ++i) {
+            const float x = static_cast<float>((i * 37) % 150) + 5.3f;
+            const float y = static_cast<float>((i * 23) % 110) + 4.6f;
+            const sf::Uint8 a = static_cast<sf::Uint8>(40 + (i * 29) % 180);
+            switch (i % 6) {
+            case 0:
+                batch.circle({x, y}, 3.f + static_cast<float>(i % 9),
+                             {200, 40, static_cast<sf::Uint8>(i), a});
+                break;
+            case 1:
+                batch.gradBlob({x, y}, 12.f, 7.f, 12 + i % 9, {255, 255, 220, a}, {80, 40, 60, 120},
+                               {20, 200, 60, 40}, 7.f * static_cast<float>(i), 0.2f);
+                break;
+            case 2:
+                batch.thickLine({x, y}, {y, x}, {60, 80, 255, a}, 1.2f + 0.3f * static_cast<float>(i % 5));
+                break;
+            case 3:
+                batch.outlinedCircle({x, y}, 2.5f, {180, 220, 200, 30}, 1.f, {220, 255, 240, a}, 30);
+                break;
+            case 4:
+                batch.line({x, y}, sf::Color::White, {y, x}, {255, 0, 0, a});
+                break;
+            default:
+                batch.opaqueGradientQuad({x, y}, {14.f, 9.f}, {10, 28, 32}, {30, 55, 40}, {6, 14, 12},
+                                         {90, 10, 10});
+                break;
+            }
+        }
+        // One piece of 1,800 vertices, longer than any draw of the rest.
+        batch.circle({80.f, 60.f}, 50.f, {20, 20, 30, 90}, 600);
+        batch.circle({40.f, 40.f}, 9.f, {0, 0, 255, 128});
+        // The last run ends on an opaque quad over a translucent disc.
+        batch.circle({120.f, 30.f}, 8.f, {255, 255, 0, 100});
+        batch.opaqueGradientQuad({118.f, 28.f}, {20.f, 20.f}, {0, 90, 0}, {0, 90, 0}, {0, 0, 90}, {0, 0, 90});
+    };
+    EXPECT_TRUE(samePixels(batched(pieces), oneByOne(pieces)));
+}
+
 // circle() makes the triangles of OrganicArt::centredCircle's shape without
 // building it: the same pixels for whole and fractional places and sizes,
 // the tiny ones of an eye's glint included.
@@ -162,19 +257,43 @@ TEST(DrawBatch, ACircleIsTheCentredCircleShape) {
     const Case cases[] = {{{80.f, 60.f}, 40.f, 30},     {{33.37f, 71.91f}, 12.26f, 30},
                           {{10.5f, 10.5f}, 0.252f, 30}, {{100.1f, 20.9f}, 1.4f, 30},
                           {{70.f, 70.f}, 25.f, 7},      {{5.f, 115.f}, 9.f, 30}};
+    // The shape, outlined when the thickness is not 0.
+    const auto disc = [](const Case& c, sf::Color fill, float thickness, sf::Color rim) {
+        sf::CircleShape shape(c.radius, c.points);
+        shape.setOrigin(c.radius, c.radius);
+        shape.setPosition(c.centre);
+        shape.setFillColor(fill);
+        shape.setOutlineThickness(thickness);
+        shape.setOutlineColor(rim);
+        return shape;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radius);
         const sf::Color fill(240, 245, 255, 220);
-        const sf::Image shapeDrawn = batched([&](DrawBatch& batch) {
-            sf::CircleShape disc(c.radius, c.points);
-            disc.setOrigin(c.radius, c.radius);
-            disc.setPosition(c.centre);
-            disc.setFillColor(fill);
-            batch.shape(disc);
-        });
+        const sf::Image shapeDrawn =
+            batched([&](DrawBatch& batch) { batch.shape(disc(c, fill, 0.f, sf::Color::White)); });
         const sf::Image circleDrawn =
             batched([&](DrawBatch& batch) { batch.circle(c.centre, c.radius, fill, c.points); });
         EXPECT_TRUE(samePixels(shapeDrawn, circleDrawn));
+    }
+
+    // With an outline, the shape with the same outline.
+    const Case outlined[] = {{{80.f, 60.f}, 30.f, 30},
+                             {{33.37f, 71.91f}, 2.26f, 30},
+                             {{10.5f, 10.5f}, 1.2f, 30},
+                             {{70.f, 70.f}, 25.f, 7}};
+    for (const Case& c : outlined) {
+        for (const float thickness : {1.f, 2.5f, -1.5f}) {
+            SCOPED_TRACE(testing::Message() << c.radius << " outlined " << thickness);
+            const sf::Color fill(180, 220, 200, 30);
+            const sf::Color rim(220, 255, 240, 90);
+            const sf::Image shapeDrawn =
+                batched([&](DrawBatch& batch) { batch.shape(disc(c, fill, thickness, rim)); });
+            const sf::Image circleDrawn = batched([&](DrawBatch& batch) {
+                batch.outlinedCircle(c.centre, c.radius, fill, thickness, rim, c.points);
+            });
+            EXPECT_TRUE(samePixels(shapeDrawn, circleDrawn));
+        }
     }
 
     // The three discs of an eye are OrganicArt's eye circles.
@@ -188,6 +307,31 @@ TEST(DrawBatch, ACircleIsTheCentredCircleShape) {
             batch.circle(d.centre, d.radius, d.fill);
     });
     EXPECT_TRUE(samePixels(circles, discs));
+}
+
+// A thick line is the band OrganicArt::drawLine draws, at every heading,
+// the ones just short of a whole turn included.
+TEST(DrawBatch, AThickLineIsTheBandOfDrawLine) {
+    struct Case {
+        sf::Vector2f a, b;
+        float thickness;
+    };
+    const Case cases[] = {
+        {{10.f, 60.f}, {150.f, 60.f}, 3.f},        {{150.f, 60.f}, {10.f, 60.f}, 2.4f},
+        {{80.f, 5.f}, {80.f, 115.f}, 1.2f},        {{80.f, 115.f}, {80.f, 5.f}, 1.7f},
+        {{10.3f, 20.7f}, {140.9f, 101.2f}, 1.34f}, {{12.f, 40.f}, {150.f, 39.99999f}, 2.f},
+        {{140.2f, 100.1f}, {20.6f, 10.4f}, 0.8f},  {{50.f, 50.f}, {50.005f, 50.f}, 3.f}, // too short: nothing
+        {{30.f, 90.f}, {31.f, 89.9999f}, 4.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a.x << "," << c.a.y << " to " << c.b.x << "," << c.b.y);
+        const sf::Color color(255, 80, 60, 100);
+        const sf::Image drawn = renderImage(
+            160, 120, [&](sf::RenderTarget& t) { OrganicArt::drawLine(t, c.a, c.b, color, c.thickness); });
+        const sf::Image batchedLine =
+            batched([&](DrawBatch& batch) { batch.thickLine(c.a, c.b, color, c.thickness); });
+        EXPECT_TRUE(samePixels(drawn, batchedLine));
+    }
 }
 
 // A batch takes over the storage an earlier one left, never its contents.

@@ -436,3 +436,182 @@ TEST(PlatformerLevel, SpawnedMobDrawsKindSignAndSpeed) {
     EXPECT_EQ(p.spin, 0.f);
     EXPECT_TRUE(p.alive);
 }
+
+namespace {
+
+// rand() values handed out from a recorded sequence, one per call, as the
+// mode draws them.
+struct Draws {
+    const std::vector<int>& seq;
+    std::size_t next = 0;
+    int rand() { return seq.at(next++); }
+    int rnd(int n) { return rand() % n; }
+    float frac() { return static_cast<float>(rnd(1000)) / 1000.f; }
+};
+
+} // namespace
+
+// The level's random draws replayed from the sequence in the order the rules
+// give them: the terrain is rebuilt here draw by draw (the castle, the run
+// clearance, the repair and the landing pad are the mode's own members, with
+// tests of their own); then the drops, the motes and the decor and traps take
+// exactly the draws that follow, and nothing else draws. A pit draw outside
+// 8 < x < gridWidth - 20, a block draw skipped, a platform set cell by cell,
+// a decor draw over a column without a surface, a foreground draw skipped
+// for the first columns, a spike row's n drawn before its test: each shifts
+// what follows.
+TEST(PlatformerLevel, GenerationTakesItsDrawsInTheWrittenOrder) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        const std::vector<int> seq = randSequence(seed, 20000);
+        Draws d{seq};
+        PlatformerMode ref;
+        const int base = d.rnd(40);
+        const int repeats = d.rnd(5);
+        makeWorld(ref, (96 + base) * (1 + repeats), false);
+        const int w = ref.gridWidth;
+        for (int x = 0; x < w;) {
+            const int r = d.rand();
+            if (x > 8 && x < w - 20 && d.rnd(100) < 22) {
+                x += 2 + d.rnd(3);
+                continue;
+            }
+            const int len = 4 + r % 10;
+            for (int cx = x; cx < x + len && cx < w; ++cx) {
+                setColumn(ref, cx, 19, 21, Tile::Ground);
+                if (d.rnd(100) < 18) {
+                    const int py = 16 - d.rnd(4);
+                    const int last = cx + d.rnd(4) + 1;
+                    bool fits = true;
+                    for (int px = cx; px <= last && px < w; ++px)
+                        fits = fits && ref.canPlacePlatformAt(px, py);
+                    for (int px = cx; fits && px <= last; ++px)
+                        ref.setTile(px, py, Tile::Platform);
+                }
+                if (d.rnd(100) < 8 && ref.canPlacePlatformAt(cx, 18)) {
+                    ref.setTile(cx, 18, Tile::Block);
+                    if (ref.canPlacePlatformAt(cx, 17))
+                        ref.setTile(cx, 17, Tile::Block);
+                }
+            }
+            x += len;
+        }
+        for (int x = 0; x <= 5; ++x)
+            setColumn(ref, x, 19, 21, Tile::Ground);
+        ref.buildCastle(w - 12, 19);
+        ref.ensureRunClearance();
+        ref.buildCastle(w - 12, 19);
+        ref.prepareSafeLandingPad();
+        ref.ensurePathToCastle();
+        ref.prepareSafeLandingPad();
+        ref.placePlayerAboveGround(40.f);
+
+        PlatformerMode m;
+        std::srand(seed);
+        m.generateLevel();
+        const int after = std::rand();
+        ASSERT_EQ(m.gridWidth, w);
+        ASSERT_EQ(m.tiles, ref.tiles);
+
+        // Pickups and mobs, every fifth to eleventh column.
+        std::size_t pickup = 0, mob = 0;
+        for (int col = 10; col < w - 12; col += 5 + d.rnd(7)) {
+            float y = 284.f;
+            for (int j = 18; j >= 13; --j)
+                if (ref.tileAt(col, j) == Tile::Platform) {
+                    y = 16.f * static_cast<float>(j) - 6.f;
+                    break;
+                }
+            const float px = (static_cast<float>(col) + 0.5f) * 16.f;
+            if (d.rnd(100) < 45) {
+                const bool extraLife = d.rnd(100) < 8;
+                const PowerType type = extraLife ? PowerType::ExtraLife : static_cast<PowerType>(d.rnd(9));
+                ASSERT_LT(pickup, m.pickups.size());
+                EXPECT_EQ(m.pickups[pickup].type, type) << col;
+                EXPECT_EQ(m.pickups[pickup].pos, sf::Vector2f(px, y)) << col;
+                ++pickup;
+            }
+            if (d.rnd(100) < 55) {
+                const int kind = d.rnd(20);
+                const float sign = (d.rand() & 1) ? 1.f : -1.f;
+                const float speed = 30.f + d.frac() * 40.f;
+                ASSERT_LT(mob, m.mobs.size());
+                EXPECT_EQ(m.mobs[mob].kind, kind) << col;
+                EXPECT_EQ(m.mobs[mob].pos, sf::Vector2f(px + 8.f, y - 4.f)) << col;
+                EXPECT_FLOAT_EQ(m.mobs[mob].vel.x, sign * speed) << col;
+                ++mob;
+            }
+        }
+        EXPECT_EQ(pickup, m.pickups.size());
+        EXPECT_EQ(mob, m.mobs.size());
+
+        // The motes (their six draws each are pinned on their own).
+        ASSERT_EQ(m.motes.size(), 120u);
+        EXPECT_FLOAT_EQ(m.motes.front().pos.x, unitOf(seq.at(d.next)) * 640.f);
+        d.next += 720;
+
+        // Decor, mines and spike rows over the finished grid (every level is
+        // wider than 32 columns).
+        const auto surface = [&](int col) {
+            if (ref.isStandable(col, 19))
+                return 19;
+            for (int y = 18; y >= 12; --y)
+                if (ref.isStandable(col, y))
+                    return y;
+            return -1;
+        };
+        std::size_t decor = 0;
+        for (int col = 4; col < w - 4; col += 1 + d.rnd(3)) {
+            const int s = surface(col);
+            if (s < 0 || d.rnd(100) >= 55)
+                continue;
+            const float scale = 0.7f + d.frac() * 0.65f;
+            const float phase = d.frac() * 6.28318f;
+            const int front = d.rnd(100);
+            const int k = d.rnd(100);
+            ASSERT_LT(decor, m.decor.size());
+            const PlatformerMode::Decor& got = m.decor[decor++];
+            EXPECT_EQ(got.pos,
+                      sf::Vector2f((static_cast<float>(col) + 0.5f) * 16.f, 16.f * static_cast<float>(s)));
+            EXPECT_FLOAT_EQ(got.scale, scale) << col;
+            EXPECT_FLOAT_EQ(got.phase, phase) << col;
+            EXPECT_EQ(got.foreground, col > 7 && front < 35) << col;
+            EXPECT_EQ(got.kind, k < 30 ? 0 : k < 55 ? 1 : k < 70 ? 2 : k < 85 ? 4 : 3) << col;
+        }
+        EXPECT_EQ(decor, m.decor.size());
+
+        std::size_t trap = 0;
+        for (int col = 14; col < w - 14; col += 4 + d.rnd(7)) {
+            const int roll = d.rnd(100);
+            const int s = surface(col);
+            if (roll >= 38 || s < 0)
+                continue;
+            const float timer = d.frac() * 6.28318f;
+            ASSERT_LT(trap, m.traps.size());
+            const PlatformerMode::Trap& got = m.traps[trap++];
+            EXPECT_EQ(got.kind, 0);
+            EXPECT_EQ(got.pos,
+                      sf::Vector2f((static_cast<float>(col) + 0.5f) * 16.f, 16.f * static_cast<float>(s)));
+            EXPECT_FLOAT_EQ(got.timer, timer) << col;
+        }
+        for (int col = 16; col < w - 16; col += 7 + d.rnd(9)) {
+            if (d.rnd(100) >= 28 || !ref.isStandable(col, 19))
+                continue;
+            const int n = 2 + d.rnd(3);
+            bool fits = true;
+            for (int x = col; x < col + n; ++x)
+                fits = fits && ref.isStandable(x, 19);
+            if (!fits)
+                continue;
+            ASSERT_LT(trap, m.traps.size());
+            const PlatformerMode::Trap& got = m.traps[trap++];
+            EXPECT_EQ(got.kind, 1);
+            EXPECT_EQ(got.pos,
+                      sf::Vector2f((static_cast<float>(col) + static_cast<float>(n) / 2.f) * 16.f, 304.f));
+            EXPECT_EQ(got.width, 16.f * static_cast<float>(n));
+        }
+        EXPECT_EQ(trap, m.traps.size());
+
+        EXPECT_EQ(after, seq.at(d.next)) << "the level took exactly these draws";
+    }
+}

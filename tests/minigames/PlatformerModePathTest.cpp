@@ -128,30 +128,32 @@ TEST(PlatformerPath, JumpNeedsHeadRoomAndAClearArcBothWays) {
 }
 
 // Only a fall to the side reaches 9 or 10 rows down: jumps look at most 8
-// rows below the runner.
+// rows below the runner, and a fall looks at most 10 rows down.
 TEST(PlatformerPath, DeepDropsAreReachedOnlyAsASideFall) {
     struct Case {
         const char* what;
+        int ledgeRow; // the upper step, in column 7
         int floorCol; // first column of the low floor
         int floorRow; // its surface row
         bool path;
         int furthest;
     };
     const Case cases[] = {
-        {"9 rows down, right beside the ledge", 8, 20, true, 59},
-        {"10 rows down, right beside the ledge", 8, 21, true, 59},
-        {"9 rows down, one column further", 9, 20, false, 7},
+        {"9 rows down, right beside the ledge", 11, 8, 20, true, 59},
+        {"10 rows down, right beside the ledge", 11, 8, 21, true, 59},
+        {"9 rows down, one column further", 11, 9, 20, false, 7},
+        {"11 rows down, right beside the ledge", 10, 8, 21, false, 7},
     };
     for (const Case& c : cases) {
-        // Start ground in columns 0 to 5, steps up at (5, 15) and (7, 11),
-        // nothing below the steps, and a low floor from floorCol on.
+        // Start ground in columns 0 to 5, steps up at (5, 15) and (7,
+        // ledgeRow), nothing below the steps, and a low floor from floorCol on.
         PlatformerMode m;
         makeWorld(m, 60, false);
         m.castleCol = 48;
         for (int x = 0; x <= 5; ++x)
             setColumn(m, x, 19, 21, Tile::Ground);
         m.setTile(5, 15, Tile::Platform);
-        m.setTile(7, 11, Tile::Platform);
+        m.setTile(7, c.ledgeRow, Tile::Platform);
         for (int x = c.floorCol; x < 60; ++x)
             setColumn(m, x, c.floorRow, 21, Tile::Ground);
         EXPECT_EQ(m.hasPathToCastle(), c.path) << c.what;
@@ -192,6 +194,25 @@ TEST(PlatformerPath, SearchesStartOnColumnTwoOfTheGround) {
     for (int x = 20; x < 29; ++x)
         setColumn(open, x, 19, 21, Tile::Empty);
     EXPECT_FALSE(open.hasPathToCastle()) << "a pit of nine columns before it";
+
+    // The goal is the castle column itself: a wall right behind it changes nothing.
+    PlatformerMode walled;
+    makeRunway(walled);
+    setColumn(walled, 49, 8, 18, Tile::Ground);
+    EXPECT_TRUE(walled.hasPathToCastle());
+    EXPECT_EQ(walled.furthestReachableX(), 48);
+
+    // Jumps go at most six columns across, although a level jump of seven
+    // would pass the jump model: a pit of five is crossed, one of six is not.
+    for (const int pit : {5, 6}) {
+        PlatformerMode pitted;
+        makeRunway(pitted);
+        for (int x = 20; x < 20 + pit; ++x)
+            setColumn(pitted, x, 19, 21, Tile::Empty);
+        EXPECT_TRUE(pitted.canJumpBetween(19, 19, 20 + pit, 19)) << pit;
+        EXPECT_EQ(pitted.hasPathToCastle(), pit == 5) << pit;
+        EXPECT_EQ(pitted.furthestReachableX(), pit == 5 ? 59 : 19) << pit;
+    }
 }
 
 TEST(PlatformerPath, RemoveBlockersClearsTheBestScoredColumnOfItsWindow) {
@@ -331,12 +352,14 @@ TEST(PlatformerPath, RepairStepsInTheirOrder) {
         setColumn(m, 30, 12, 18, Tile::Ground);
         m.setTile(26, 15, Tile::Platform);
         m.setTile(26, 11, Tile::Platform);
+        m.setTile(5, 13, Tile::Platform); // left of column 6: never deleted
         ASSERT_FALSE(m.hasPathToCastle());
         ASSERT_EQ(m.furthestReachableX(), 29);
         m.ensurePathToCastle();
         EXPECT_TRUE(m.hasPathToCastle());
         EXPECT_EQ(m.tileAt(26, 11), Tile::Empty);
         EXPECT_EQ(m.tileAt(26, 15), Tile::Platform);
+        EXPECT_EQ(m.tileAt(5, 13), Tile::Platform);
     }
     // Nothing left to remove or fill: the level is flattened (every pit
     // filled, every platform and block gone, the castle stays), even where

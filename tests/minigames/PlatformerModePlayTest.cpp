@@ -195,10 +195,20 @@ TEST_F(PlatformerPlay, AShipWithNoGroundUnderItIsCaughtBelowTheField) {
     PlatformerMode m;
     m.begin(3);
     setColumn(m, 2, 19, 21, Tile::Empty);
-    for (int f = 0; f < 300 && !m.crashed; ++f) {
-        frame(m, 0.03f);
-        EXPECT_LE(m.playerPos.y, 304.f + 520.f * 0.03f + 80.f);
+    // Caught in the first frame whose fall takes it past y 380.
+    float y = -28.f;
+    float v = 140.f;
+    int catchFrame = 0;
+    while (y <= 380.f) {
+        v = std::min(520.f, v + 972.f * 0.03f);
+        y += v * 0.03f;
+        ++catchFrame;
     }
+    for (int f = 1; f < catchFrame; ++f) {
+        frame(m, 0.03f);
+        ASSERT_FALSE(m.crashed) << f;
+    }
+    frame(m, 0.03f);
     ASSERT_TRUE(m.crashed);
     EXPECT_EQ(m.playerPos.y, 304.f);
     EXPECT_TRUE(m.onGround);
@@ -470,6 +480,55 @@ TEST_F(PlatformerPlay, FallingOutOfTheWorld) {
     }
 }
 
+TEST_F(PlatformerPlay, TheFallSpeedStopsGrowingAt420) {
+    PlatformerMode m;
+    startPlayOnFlatWorld(m, 500.f);
+    for (int x = 28; x <= 34; ++x)
+        setColumn(m, x, 19, 21, Tile::Empty);
+    m.playerPos.y = 48.f;
+    m.onGround = false;
+    float fastest = 0.f;
+    for (int f = 0; f < 60 && m.playerPos.y < 390.f; ++f) {
+        step(m);
+        fastest = std::max(fastest, m.playerVel.y);
+    }
+    EXPECT_EQ(fastest, 420.f);
+    EXPECT_EQ(m.playerVel.y, 420.f);
+}
+
+// Where a respawn puts the runner and what it clears: the surface row is 19
+// where the runner can stand there, else the first standable row from the
+// top of the column; platforms and blocks above it go in the column and its
+// two neighbours, and a neighbour with no tile on that row is filled with
+// ground from it down.
+TEST_F(PlatformerPlay, PlacingTheRunnerAboveTheGround) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before, after; // columns 19 to 21, rows 12 to 21
+    };
+    const Case cases[] = {
+        {"ground at row 19",
+         {"...", "..=", "...", "...", "...", "B..", "B..", "###", "###", "###"},
+         {"...", "...", "...", "...", "...", "...", "...", "###", "###", "###"}},
+        {"a block stack under a platform: the platform's row, from the top",
+         {"...", ".=.", "...", "...", "...", ".B.", ".B.", "###", "###", "###"},
+         {"...", "#=#", "#.#", "#.#", "#.#", "#B#", "#B#", "###", "###", "###"}},
+        {"nothing to stand on: ground from row 19",
+         {"...", "...", "...", "...", "...", "...", "...", "...", "...", "..."},
+         {"...", "...", "...", "...", "...", "...", "...", "###", "###", "###"}},
+    };
+    for (const Case& c : cases) {
+        PlatformerMode m;
+        makeWorld(m, 40, false);
+        paint(m, 19, 12, c.before);
+        m.placePlayerAboveGround(20.5f * 16.f);
+        EXPECT_EQ(picture(m, 19, 12, 3, 10), c.after) << c.what;
+        EXPECT_EQ(m.playerPos, sf::Vector2f(328.f, -28.f)) << c.what;
+        EXPECT_EQ(m.playerVel, sf::Vector2f(0.f, 0.f)) << c.what;
+        EXPECT_FALSE(m.onGround) << c.what;
+    }
+}
+
 TEST_F(PlatformerPlay, TheRunnerStaysInsideTheWorld) {
     PlatformerMode m;
     startPlayOnFlatWorld(m, 20.f, 100);
@@ -598,6 +657,153 @@ TEST_F(PlatformerPlay, ShieldLifeLossRespawnAndTheLastLife) {
     intro.invulnerable = false;
     intro.tryKillPlayer(nullptr);
     EXPECT_EQ(intro.lives, 3) << "no hit outside Play";
+}
+
+// The play rules' random draws, replayed from the sequence with the effects'
+// own draws made on a spare ParticleSystem in between: the falling ship's
+// spark after the thruster's streaks, the impact's offset boom and its 42
+// sparks, a volley's missile draw (one per shot, before its muzzle flash,
+// only while homing), and a timed mob drop (its next time, then its x, then
+// the mob's own three).
+TEST_F(PlatformerPlay, PlayDrawsInTheirWrittenOrder) {
+    // The falling ship, over seeds that do and do not make a spark.
+    int sparks = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        PlatformerMode m;
+        std::srand(seed);
+        m.begin(3);
+        m.crashSparks.clear();
+        std::srand(seed);
+        m.update(kFrame, nullptr);
+        const int after = std::rand();
+
+        std::srand(seed);
+        ParticleSystem spare;
+        spare.thruster({40.f, m.playerPos.y - 10.f}, {0.f, 1.f});
+        const int roll = std::rand();
+        if (roll % 100 < 70) {
+            ++sparks;
+            const float ox = unitOf(std::rand());
+            const float vx = unitOf(std::rand());
+            const float vy = unitOf(std::rand());
+            const float life = 0.15f + unitOf(std::rand()) * 0.25f;
+            const float size = 1.5f + unitOf(std::rand()) * 2.f;
+            const int tint = std::rand();
+            ASSERT_EQ(m.crashSparks.size(), 1u) << seed;
+            const PlatformerMode::CrashSpark& s = m.crashSparks[0];
+            EXPECT_FLOAT_EQ(s.pos.x, 40.f + ox * 6.f - 3.f) << seed;
+            EXPECT_FLOAT_EQ(s.pos.y, m.playerPos.y - 8.f) << seed;
+            EXPECT_FLOAT_EQ(s.vel.x, vx * 40.f - 20.f) << seed;
+            EXPECT_FLOAT_EQ(s.vel.y, vy * 120.f - 180.f) << seed;
+            EXPECT_FLOAT_EQ(s.life, life) << seed;
+            EXPECT_FLOAT_EQ(s.maxLife, life) << seed;
+            EXPECT_FLOAT_EQ(s.size, size) << seed;
+            EXPECT_EQ(s.color, (tint & 1) ? sf::Color(255, 200, 80) : sf::Color(255, 90, 30)) << seed;
+        } else {
+            EXPECT_TRUE(m.crashSparks.empty()) << seed;
+        }
+        EXPECT_EQ(after, std::rand()) << seed;
+    }
+    EXPECT_TRUE(sparks > 0 && sparks < 12) << "both outcomes of the spark roll";
+
+    // The impact: the kaboom, the boom at the drawn offset, then each spark's
+    // angle, speed, lift, life, size and colour.
+    {
+        const sf::Vector2f p(200.f, 298.f);
+        PlatformerMode m;
+        std::srand(5);
+        m.burstCrashExplosion(p);
+        const int after = std::rand();
+
+        std::srand(5);
+        ParticleSystem spare;
+        spare.playerKaboom(p);
+        const float ox = unitOf(std::rand());
+        const float oy = unitOf(std::rand());
+        spare.megaBoom({p.x + ox * 12.f - 6.f, p.y + oy * 8.f - 4.f});
+        ASSERT_EQ(m.particles.particles.size(), spare.particles.size());
+        for (std::size_t i = 0; i < spare.particles.size(); ++i) {
+            ASSERT_EQ(m.particles.particles[i].pos, spare.particles[i].pos) << i;
+        }
+        const sf::Color colours[3] = {{255, 240, 120}, {255, 140, 40}, {255, 60, 20}};
+        ASSERT_EQ(m.crashSparks.size(), 42u);
+        for (const PlatformerMode::CrashSpark& s : m.crashSparks) {
+            const float angle = unitOf(std::rand()) * 6.28318f;
+            const float speed = 40.f + unitOf(std::rand()) * 180.f;
+            const float lift = 40.f + unitOf(std::rand()) * 80.f;
+            const float life = 0.35f + unitOf(std::rand()) * 0.55f;
+            const float size = 1.5f + unitOf(std::rand()) * 3.f;
+            const int tint = std::rand() % 3;
+            EXPECT_EQ(s.pos, p);
+            EXPECT_FLOAT_EQ(s.vel.x, std::cos(angle) * speed);
+            EXPECT_FLOAT_EQ(s.vel.y, std::sin(angle) * speed - lift);
+            EXPECT_FLOAT_EQ(s.life, life);
+            EXPECT_FLOAT_EQ(s.size, size);
+            EXPECT_EQ(s.color, colours[tint]);
+        }
+        EXPECT_EQ(after, std::rand());
+    }
+
+    // A triple volley with and without homing.
+    for (const bool homing : {false, true}) {
+        PlatformerMode m;
+        startPlayOnFlatWorld(m, 300.f);
+        m.arsenal.tripleGunTime = 5.f;
+        m.arsenal.homingTime = homing ? 5.f : 0.f;
+        std::srand(7);
+        m.firePlayer();
+        const int after = std::rand();
+
+        std::srand(7);
+        ParticleSystem spare;
+        ASSERT_EQ(m.bullets.size(), 3u);
+        for (const Bullet& b : m.bullets) {
+            const bool missile = homing && std::rand() % 3 == 0;
+            EXPECT_EQ(b.missile, missile) << homing;
+            spare.burst(b.pos, 6, sf::Color(255, 220, 120));
+        }
+        EXPECT_EQ(after, std::rand()) << homing;
+    }
+
+    // A timed mob drop: its x comes from the camera the frame starts with
+    // (the camera follows the runner only after the drop); one at or right of
+    // castleGoalX - 40 draws its time and x but makes no mob. A frac of 0
+    // puts x at cameraX + 660.
+    const unsigned atEdge = seedWhere([](const std::vector<int>& s) { return s[1] % 1000 == 0; });
+    struct Drop {
+        unsigned seed;
+        float goalX;
+        bool mob;
+    };
+    const Drop drops[] = {{3, 1.0e9f, true}, {atEdge, 800.5f, true}, {atEdge, 800.f, false}};
+    for (const Drop& c : drops) {
+        PlatformerMode m;
+        startPlayOnFlatWorld(m, 500.f);
+        m.cameraX = 100.f; // this frame moves it on to 276
+        m.castleGoalX = c.goalX;
+        m.mobSpawnTimer = 0.001f;
+        Pad::update();
+        std::srand(c.seed);
+        m.update(kFrame, nullptr);
+        const int after = std::rand();
+        EXPECT_FLOAT_EQ(m.cameraX, 276.f);
+
+        std::srand(c.seed);
+        const float nextTime = 2.5f + unitOf(std::rand()) * 2.f;
+        const float x = 100.f + 660.f + unitOf(std::rand()) * 60.f;
+        EXPECT_FLOAT_EQ(m.mobSpawnTimer, nextTime) << c.seed;
+        ASSERT_EQ(m.mobs.size(), c.mob ? 1u : 0u) << c.seed;
+        if (c.mob) {
+            const int kind = std::rand() % 20;
+            const float sign = (std::rand() & 1) ? 1.f : -1.f;
+            const float speed = 30.f + unitOf(std::rand()) * 40.f;
+            EXPECT_EQ(m.mobs[0].kind, kind);
+            EXPECT_FLOAT_EQ(m.mobs[0].pos.x, x);
+            EXPECT_FLOAT_EQ(m.mobs[0].pos.y, 128.f);
+            EXPECT_FLOAT_EQ(m.mobs[0].vel.x, sign * speed);
+        }
+        EXPECT_EQ(after, std::rand()) << c.seed;
+    }
 }
 
 // The frame that takes the last life takes nothing more: a second mob, an

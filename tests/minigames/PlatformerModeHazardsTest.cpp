@@ -417,3 +417,53 @@ TEST_F(PlatformerHazards, ABlastCostsOneLifeAndTwentyPerMob) {
     EXPECT_EQ(m.score, 40) << "two mobs in the blast";
     EXPECT_EQ(aliveMobs(m), 1);
 }
+
+// The hit measures exactly at their edges: a mob's contact needs less than
+// 12 px, a blast reaches less than its radius + 6 (runner and mobs alike),
+// and a missile blasts once it is less than 4 px from its target.
+TEST_F(PlatformerHazards, HitMeasuresAtTheirEdges) {
+    struct Case {
+        float distance;
+        bool hits;
+    };
+    for (const Case& c : {Case{12.f, false}, Case{11.99f, true}}) {
+        PlatformerMode m;
+        startPlayOnFlatWorld(m, 300.f);
+        m.playerPos.y = 307.f; // hit point level with a standing mob's body centre, 298
+        m.mobs.push_back({0, {300.f + c.distance, 304.f}, {0.f, 0.f}, true});
+        m.updateMobs(0.f);
+        EXPECT_EQ(m.lives, c.hits ? 2 : 3) << "contact at " << c.distance;
+    }
+    // One rain frame with this missile (and these mobs) and no new missile
+    // due, the runner standing at x 300 (its hit point at (300, 295)).
+    const auto rainFrame = [](PlatformerMode& m, const RainMissile& r, const std::vector<Mob>& mobs) {
+        startPlayOnFlatWorld(m, 300.f);
+        m.playTime = 30.f;
+        m.missileTimer = 100.f;
+        m.missiles.push_back(r);
+        m.mobs = mobs;
+        m.updateMissiles(kFrame, nullptr);
+    };
+    for (const Case& c : {Case{34.f, false}, Case{33.99f, true}}) {
+        RainMissile r;
+        r.pos = {300.f + c.distance, 295.f};
+        r.exploded = true;
+        r.explodeTime = 0.4f; // grown to its full 28 px
+        PlatformerMode m;
+        rainFrame(m, r, {mobAt({r.pos.x + c.distance, r.pos.y})});
+        ASSERT_FLOAT_EQ(m.missiles.at(0).radius, 28.f);
+        EXPECT_EQ(m.lives, c.hits ? 2 : 3) << "blast at " << c.distance;
+        EXPECT_EQ(aliveMobs(m), c.hits ? 0 : 1) << "blast at " << c.distance;
+        EXPECT_EQ(m.score, c.hits ? 20 : 0) << "blast at " << c.distance;
+    }
+    for (const Case& c : {Case{4.f, false}, Case{3.99f, true}}) {
+        RainMissile r;
+        r.pos = {100.f, 200.f};
+        r.target = {100.f, 200.f + c.distance};
+        r.speed = 60.f;
+        PlatformerMode m;
+        rainFrame(m, r, {});
+        EXPECT_EQ(m.missiles.at(0).exploded, c.hits) << "target at " << c.distance;
+        EXPECT_FLOAT_EQ(m.missiles.at(0).pos.y, c.hits ? 200.f : 201.f) << "target at " << c.distance;
+    }
+}

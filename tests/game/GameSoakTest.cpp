@@ -385,8 +385,8 @@ protected:
                    std::to_string(static_cast<int>(now)) + " page " +
                    std::to_string(static_cast<int>(p.menuPage()));
         }
-        if (now == Screen::Arcade && p.deathTimer() <= 0.f && !p.player().alive) {
-            return "the ship is dead outside its death sequence";
+        if (now == Screen::Arcade && p.deathTimer() <= 0.f && (!p.player().alive || p.lives() < 1)) {
+            return "the arcade plays on with a dead ship or no life left";
         }
         if (now == Screen::Menu) {
             const int cursor = p.menuCursor();

@@ -2,6 +2,7 @@
 // playfield texture, and runs the frame loop.
 #include "app/AppShell.h"
 #include "game/Game.h"
+#include "services/FrameTime.h"
 #include "services/Playfield.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -15,8 +16,6 @@
 #include <iostream>
 
 namespace {
-
-constexpr float kMaxFrameTime = 0.05f; // s
 
 void startBootOption(Game& game, BootOption option) {
     switch (option) {
@@ -97,7 +96,7 @@ int main(int argc, char** argv) {
             }
         }
 
-        const float dt = std::min(frameClock.restart().asSeconds(), kMaxFrameTime);
+        const float dt = usableFrameTime(frameClock.restart().asSeconds());
         game.update(dt);
 
         if (game.consumeDisplayModeDirty()) {

@@ -3,6 +3,7 @@
 #include "minigames/CommandMode.h"
 
 #include "minigames/MinigameFrame.h"
+#include "services/FrameTime.h"
 #include "services/PadInput.h"
 #include "services/SoundFx.h"
 
@@ -11,16 +12,7 @@
 
 namespace {
 
-constexpr float kMaxStep = 0.05f;         // s, the longest frame an update takes
 constexpr float kDoublePressTime = 0.35f; // s for a second press on a unit
-
-// A frame time the simulation can take: not a number, infinite or negative
-// counts as 0, a long frame as the cap.
-float safeStep(float dt) {
-    if (!std::isfinite(dt) || dt < 0.f)
-        return 0.f;
-    return std::min(dt, kMaxStep);
-}
 
 // The build mode a digit key chooses (1 to 8 on either row), or -1.
 int digitBuild(sf::Keyboard::Key key) {
@@ -183,7 +175,7 @@ void CommandMode::onSpace() {
 void CommandMode::update(float dt, SoundFx* bank) {
     if (!MinigameFrame::running(*this))
         return;
-    dt = safeStep(dt);
+    dt = usableFrameTime(dt);
 
     particles.update(dt);
     if (selectClickTimer > 0.f) {

@@ -5,6 +5,7 @@
 
 #include "actors/VectorMath.h"
 #include "minigames/MinigameFrame.h"
+#include "services/FrameTime.h"
 #include "services/PadInput.h"
 #include "services/Playfield.h"
 #include "services/SoundFx.h"
@@ -19,7 +20,6 @@ using Kind = EvolutionMode::Kind;
 using Behaviour = EvolutionMode::Behaviour;
 
 const float kTwoPi = 2.f * kPi;
-const float kMaxFrame = 0.05f; // s: a longer frame counts as this long
 
 const int kStartOrganisms = 32;
 const int kRefillAtMost = 19; // alive organisms at which the pond is refilled
@@ -146,9 +146,7 @@ void EvolutionMode::handleEvent(const sf::Event& event) {
 void EvolutionMode::update(float dt, SoundFx* sfx) {
     if (!MinigameFrame::running(*this))
         return;
-    if (!(dt > 0.f) || !std::isfinite(dt))
-        dt = 0.f; // NaN, infinite or negative
-    dt = std::min(dt, kMaxFrame);
+    dt = usableFrameTime(dt);
 
     clock += dt;
     particles.update(dt);

@@ -5,6 +5,7 @@
 
 #include "actors/VectorMath.h"
 #include "minigames/MinigameFrame.h"
+#include "services/FrameTime.h"
 
 #include <algorithm>
 #include <array>
@@ -36,14 +37,6 @@ const float kRevStallTime = 0.7f; // s standing still
 
 const float kBumpSpacing = 40.f; // units two karts are pushed apart to
 const int kBumpPasses = 3;
-
-// A frame time that is not a number, infinite or negative counts as 0; a
-// longer frame than the cap counts as the cap.
-float sanitizeFrameTime(float dt) {
-    if (!std::isfinite(dt) || dt < 0.f)
-        return 0.f;
-    return std::min(dt, KartMode::kMaxFrameTime);
-}
 
 // The lap fraction kept in a progress value (progress minus its floor).
 float fractionOf(float progress) {
@@ -92,7 +85,7 @@ void KartMode::handleEvent(const sf::Event& event) {
 void KartMode::update(float dt, SoundFx* sfx) {
     if (!MinigameFrame::running(*this))
         return;
-    dt = sanitizeFrameTime(dt);
+    dt = usableFrameTime(dt);
     stateTimer += dt;
     particles.update(dt);
     if (flashTimer > 0.f)

@@ -127,7 +127,6 @@ public:
     static constexpr float kCameraBack = 26.f;        // units the camera stands behind the player's kart
     static constexpr float kResultTime = 2.4f;        // s the race result shows
     static constexpr int kWinBonus = 1000;            // points for finishing first
-    static constexpr float kMaxFrameTime = 0.05f;     // s; longer frames count as this
     static constexpr float kItemOwnerGraceAge = 6.4f; // age (0.8 s) before an item can hit its owner
     static constexpr float kPlayerScreenX = 320.f;    // where the player's kart stands on screen
     static constexpr float kPlayerScreenY = 322.f;

@@ -6,6 +6,7 @@
 
 #include "actors/VectorMath.h"
 #include "minigames/MinigameFrame.h"
+#include "services/FrameTime.h"
 #include "services/PadInput.h"
 #include "services/Playfield.h"
 #include "services/SoundFx.h"
@@ -38,7 +39,6 @@ const int kFirstLandingPoints = 100; // with the life, once per run
 const int kOrbitBonus = 700;         // the win
 const float kGroundLow = 250.f;      // px: terrain is clamped to 250..352
 const float kGroundHigh = 352.f;
-const float kMaxFrame = 0.05f; // s: longer frames count as this
 
 const sf::Color kMuzzleSpark(255, 230, 120);
 const sf::Color kFlameSpark(255, 200, 80);
@@ -106,9 +106,7 @@ void LunaLanderMode::handleEvent(const sf::Event& event) {
 void LunaLanderMode::update(float dt, SoundFx* sfx) {
     if (!MinigameFrame::running(*this))
         return;
-    if (!(dt >= 0.f) || std::isinf(dt))
-        dt = 0.f; // NaN, infinite or negative
-    dt = std::min(dt, kMaxFrame);
+    dt = usableFrameTime(dt);
 
     animTime += dt;
     particles.update(dt);

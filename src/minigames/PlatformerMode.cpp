@@ -4,6 +4,7 @@
 #include "minigames/PlatformerMode.h"
 
 #include "minigames/MinigameFrame.h"
+#include "services/FrameTime.h"
 #include "services/PadInput.h"
 #include "services/SoundFx.h"
 
@@ -16,18 +17,9 @@ namespace {
 using TileId = PlatformerMode::TileId;
 
 const float kTwoPi = 6.28318f;
-const float kMaxFrame = 0.05f;         // s: longer frames count as this long
 const float kPhysicsStep = 1.f / 60.f; // s: the longest step of the runner and the mobs
 const float kJumpBuffer = 0.12f;       // s a jump press is remembered
 const int kMuzzleSparks = 6;           // sparks of the muzzle flash per shot
-
-// A frame time the simulation can use: NaN, infinite or negative counts as
-// 0, anything above 0.05 s as 0.05 s.
-float usableFrameTime(float dt) {
-    if (!std::isfinite(dt) || dt <= 0.f)
-        return 0.f;
-    return std::min(dt, kMaxFrame);
-}
 
 // Equal steps of at most 1/60 s that make up dt (one step at 60 fps).
 int physicsSteps(float dt) {

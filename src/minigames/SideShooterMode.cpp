@@ -6,6 +6,7 @@
 
 #include "actors/ShipGuns.h"
 #include "minigames/MinigameFrame.h"
+#include "services/FrameTime.h"
 #include "services/PadInput.h"
 #include "services/SoundFx.h"
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-const float kMaxFrame = 0.05f;      // s, the longest step a frame takes
 const float kIntroTime = 1.4f;      // s of title card
 const float kFirstWaveDelay = 0.5f; // s from the start of play to the first wave
 const float kBeginWaveTimer = 1.2f; // s, replaced by kFirstWaveDelay when play starts
@@ -95,9 +95,7 @@ void SideShooterMode::handleEvent(const sf::Event& event) {
 void SideShooterMode::update(float dt, SoundFx* sfx) {
     if (!MinigameFrame::running(*this))
         return;
-    if (!std::isfinite(dt) || dt < 0.f)
-        dt = 0.f;
-    dt = std::min(dt, kMaxFrame);
+    dt = usableFrameTime(dt);
 
     phaseTimer += dt;
     clock += dt;

@@ -158,20 +158,6 @@ template <class M> Outcome outcomeOf(const M& m) {
               << o.lives << ", score " << o.score << "}";
 }
 
-sf::Event keyPressed(sf::Keyboard::Key code) {
-    sf::Event event;
-    event.type = sf::Event::KeyPressed;
-    event.key = {code, false, false, false, false};
-    return event;
-}
-
-sf::Event buttonPressed(unsigned button, unsigned joystick = 0) {
-    sf::Event event;
-    event.type = sf::Event::JoystickButtonPressed;
-    event.joystickButton = {joystick, button};
-    return event;
-}
-
 sf::Event stickMoved(sf::Joystick::Axis axis, float position) {
     sf::Event event;
     event.type = sf::Event::JoystickMoved;
@@ -218,7 +204,7 @@ protected:
             ContractKit<M>::celebrate(*m);
             runOut(*m);
         } else {
-            m->handleEvent(keyPressed(sf::Keyboard::Escape));
+            m->handleEvent(keyEvent(sf::Keyboard::Escape));
         }
         return m;
     }
@@ -228,10 +214,10 @@ protected:
     void everyInput(M& m) {
         for (const sf::Keyboard::Key k : kPlayKeys) {
             pad.keys[k] = true;
-            m.handleEvent(keyPressed(k));
+            m.handleEvent(keyEvent(k));
         }
         for (const unsigned b : {0u, 2u, 3u, 4u, 5u})
-            m.handleEvent(buttonPressed(b));
+            m.handleEvent(buttonEvent(b));
         m.handleEvent(stickMoved(sf::Joystick::X, 100.f));
         m.handleEvent(stickMoved(sf::Joystick::Y, -100.f));
     }
@@ -281,10 +267,10 @@ TYPED_TEST(MinigameContractTest, BeginStartsAFreshRunWithAtLeastOneLife) {
 }
 
 TYPED_TEST(MinigameContractTest, CancelEndsTheRunNotWonInEveryPhase) {
-    std::vector<sf::Event> cancels = {keyPressed(sf::Keyboard::Escape), buttonPressed(6), buttonPressed(7),
-                                      buttonPressed(7, 3)};
+    std::vector<sf::Event> cancels = {keyEvent(sf::Keyboard::Escape), buttonEvent(6), buttonEvent(7),
+                                      buttonEvent(7, 3)};
     if (kPadBCancels<TypeParam>)
-        cancels.push_back(buttonPressed(1));
+        cancels.push_back(buttonEvent(1));
     for (const sf::Event& cancel : cancels) {
         // parked: nothing
         auto parked = std::make_unique<TypeParam>();
@@ -325,12 +311,12 @@ TYPED_TEST(MinigameContractTest, CancelEndsTheRunNotWonInEveryPhase) {
         auto m = std::make_unique<TypeParam>();
         m->begin(3);
         m->update(kFrame, nullptr);
-        m->handleEvent(buttonPressed(1));
+        m->handleEvent(buttonEvent(1));
         EXPECT_FALSE(m->finished);
     }
 
     // Confirm is no cancel.
-    for (const sf::Event& confirm : {keyPressed(sf::Keyboard::Enter), buttonPressed(0)}) {
+    for (const sf::Event& confirm : {keyEvent(sf::Keyboard::Enter), buttonEvent(0)}) {
         auto m = std::make_unique<TypeParam>();
         m->begin(3);
         m->handleEvent(confirm);
@@ -402,11 +388,11 @@ TYPED_TEST(MinigameContractTest, NullSoundBankGivesTheSameRun) {
                 const sf::Keyboard::Key k = kPlayKeys[script() % 12];
                 this->pad.keys[k] = !this->pad.keys[k];
                 if (this->pad.keys[k])
-                    m->handleEvent(keyPressed(k));
+                    m->handleEvent(keyEvent(k));
             }
             if (script() % 40 == 0) {
                 const unsigned buttons[] = {0u, 2u, 3u, 4u, 5u};
-                m->handleEvent(buttonPressed(buttons[script() % 5]));
+                m->handleEvent(buttonEvent(buttons[script() % 5]));
             }
             if (m->finished)
                 m->begin(3);

@@ -1,6 +1,7 @@
 #include "minigames/PlatformerMode.h"
 
 #include "PlatformerKit.h"
+#include "support/PadRig.h"
 #include "support/RandTrace.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,6 @@ namespace {
 
 const float kFrame = 1.f / 60.f;
 using Phase = PlatformerMode::Phase;
-
-sf::Event keyPressed(sf::Keyboard::Key code) {
-    sf::Event event;
-    event.type = sf::Event::KeyPressed;
-    event.key = {code, false, false, false, false};
-    return event;
-}
 
 class PlatformerPlay : public PlatformerPadTest {
 protected:
@@ -877,7 +871,7 @@ TEST_F(PlatformerPlay, TheGoalCelebratesForOnePointEightSecondsThenPays) {
     frame(cancelled);
     ASSERT_EQ(cancelled.phase, Phase::Victory);
     frames(cancelled, 60);
-    cancelled.handleEvent(keyPressed(sf::Keyboard::Escape));
+    cancelled.handleEvent(keyEvent(sf::Keyboard::Escape));
     EXPECT_TRUE(cancelled.finished);
     frames(cancelled, 120);
     EXPECT_FALSE(cancelled.won);
@@ -983,7 +977,7 @@ TEST_F(PlatformerPlay, OtherEventsChangeNothing) {
     startPlayOnFlatWorld(m);
     const sf::Vector2f pos = m.playerPos;
     for (const sf::Keyboard::Key k : {sf::Keyboard::Space, sf::Keyboard::Enter, sf::Keyboard::Left})
-        m.handleEvent(keyPressed(k));
+        m.handleEvent(keyEvent(k));
     sf::Event moved;
     moved.type = sf::Event::JoystickMoved;
     moved.joystickMove = {0, sf::Joystick::X, 100.f};

@@ -1,6 +1,7 @@
 #include "minigames/PlatformerMode.h"
 
 #include "PlatformerKit.h"
+#include "support/PadRig.h"
 #include "support/Soak.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -39,20 +40,6 @@ Snapshot snapshotOf(const PlatformerMode& m) {
             m.playTime, m.playerPos, m.mobs.size(), m.bullets.size(), m.missiles.size()};
 }
 
-sf::Event keyPressed(sf::Keyboard::Key code) {
-    sf::Event event;
-    event.type = sf::Event::KeyPressed;
-    event.key = {code, false, false, false, false};
-    return event;
-}
-
-sf::Event buttonPressed(unsigned button) {
-    sf::Event event;
-    event.type = sf::Event::JoystickButtonPressed;
-    event.joystickButton = {0, button};
-    return event;
-}
-
 const sf::Keyboard::Key kKeys[] = {sf::Keyboard::Left,  sf::Keyboard::Right, sf::Keyboard::A,
                                    sf::Keyboard::D,     sf::Keyboard::Down,  sf::Keyboard::S,
                                    sf::Keyboard::Space, sf::Keyboard::Enter, sf::Keyboard::Up,
@@ -88,7 +75,7 @@ TEST_F(PlatformerSoak, RandomRunsKeepTheirInvariants) {
             const sf::Keyboard::Key k = kKeys[script() % 12];
             hold(k, !pad.keys[static_cast<std::size_t>(k)]);
             if (pad.keys[static_cast<std::size_t>(k)])
-                m.handleEvent(keyPressed(k));
+                m.handleEvent(keyEvent(k));
         }
         if (chance(400)) {
             if (pad.joysticks[0].connected) {
@@ -109,7 +96,7 @@ TEST_F(PlatformerSoak, RandomRunsKeepTheirInvariants) {
                 pad.joysticks[0].buttons[b] = !pad.joysticks[0].buttons[b];
                 // B, Back and Start end the run only now and then.
                 if (pad.joysticks[0].buttons[b] && (b != 1 && b != 6 && b != 7 ? true : chance(20)))
-                    m.handleEvent(buttonPressed(b));
+                    m.handleEvent(buttonEvent(b));
             }
             if (chance(15))
                 pad.joysticks[0].axis[sf::Joystick::X] =
@@ -121,7 +108,7 @@ TEST_F(PlatformerSoak, RandomRunsKeepTheirInvariants) {
                 pad.joysticks[0].axis[sf::Joystick::R] = chance(2) ? 100.f : -100.f;
         }
         if (chance(3000))
-            m.handleEvent(keyPressed(sf::Keyboard::Escape));
+            m.handleEvent(keyEvent(sf::Keyboard::Escape));
 
         // some runs go to the castle
         if (!sentToCastle && runs % 3 == 1 && m.phase == Phase::Play && m.playTime > 2.f) {

@@ -73,20 +73,6 @@ protected:
     QbertMode q;
 };
 
-sf::Event keyPressed(Key code) {
-    sf::Event event;
-    event.type = sf::Event::KeyPressed;
-    event.key = {code, false, false, false, false};
-    return event;
-}
-
-sf::Event buttonPressed(unsigned button) {
-    sf::Event event;
-    event.type = sf::Event::JoystickButtonPressed;
-    event.joystickButton = {0, button};
-    return event;
-}
-
 bool enemyAliveAt(const QbertMode& q, int row, int col) {
     for (const QbertMode::Enemy& e : q.enemies) {
         if (e.alive && e.row == row && e.col == col)
@@ -326,7 +312,7 @@ TEST_F(QbertModeTest, AFallFromTheHeldChordWithTheLastLifeEndsTheUpdateAtOnce) {
 
     // Later frames and events change nothing: no life below 0.
     for (int f = 0; f < 30; ++f) {
-        q.handleEvent(keyPressed(Key::W));
+        q.handleEvent(keyEvent(Key::W));
         q.update(kFrame, nullptr);
     }
     EXPECT_EQ(q.lives, 0);
@@ -654,8 +640,8 @@ TEST_F(QbertModeTest, LastTileCelebratesForOnePointSixSecondsThenPaysTheBonus) {
     q.spawnTimer = 0.01f;
     int frames = 0;
     while (!q.finished && frames < 200) {
-        q.handleEvent(keyPressed(Key::W));
-        q.handleEvent(keyPressed(Key::Space));
+        q.handleEvent(keyEvent(Key::W));
+        q.handleEvent(keyEvent(Key::Space));
         q.update(kFrame, &sfx);
         ++frames;
         if (!q.finished) {
@@ -697,8 +683,8 @@ TEST_F(QbertModeTest, OnlyPressAndStickEventsActAndTheirMovesAreSilent) {
     mouse.type = sf::Event::MouseMoved;
     mouse.mouseMove = {10, 10};
     const Case cases[] = {
-        {"key pressed", keyPressed(Key::W), true},  {"any key pressed", keyPressed(Key::F5), true},
-        {"button pressed", buttonPressed(3), true}, {"stick moved", moved, true},
+        {"key pressed", keyEvent(Key::W), true},  {"any key pressed", keyEvent(Key::F5), true},
+        {"button pressed", buttonEvent(3), true}, {"stick moved", moved, true},
         {"key released", released, false},          {"text", text, false},
         {"button released", buttonUp, false},       {"mouse", mouse, false},
     };
@@ -723,7 +709,7 @@ TEST_F(QbertModeTest, OnlyPressAndStickEventsActAndTheirMovesAreSilent) {
     placeEnemy(2, 1); // two hops from (4, 2)
     releaseAll();
     hold({Key::D, Key::S});
-    q.handleEvent(keyPressed(Key::Space));
+    q.handleEvent(keyEvent(Key::Space));
     EXPECT_EQ(q.row, 4);
     EXPECT_EQ(q.col, 2);
     EXPECT_TRUE(enemyAliveAt(q, 5, 3));
@@ -735,7 +721,7 @@ TEST_F(QbertModeTest, OnlyPressAndStickEventsActAndTheirMovesAreSilent) {
     placeEnemy(5, 3); // along the shot
     placeEnemy(3, 0); // two hops away, not along it: the spray would take it
     hold({Key::Enter});
-    q.handleEvent(keyPressed(Key::Space));
+    q.handleEvent(keyEvent(Key::Space));
     EXPECT_EQ(q.row, 3);
     EXPECT_FALSE(enemyAliveAt(q, 5, 3));
     EXPECT_TRUE(enemyAliveAt(q, 3, 0));
@@ -746,7 +732,7 @@ TEST_F(QbertModeTest, OnlyPressAndStickEventsActAndTheirMovesAreSilent) {
     placePlayer(3, 1);
     placeEnemy(3, 0);
     releaseAll();
-    q.handleEvent(buttonPressed(0));
+    q.handleEvent(buttonEvent(0));
     EXPECT_EQ(q.score, 40);
 }
 

@@ -1,5 +1,7 @@
 #include "services/PadInput.h"
 
+#include "support/PadRig.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -44,13 +46,6 @@ protected:
 
     PadDeviceState state;
 };
-
-sf::Event keyPressed(sf::Keyboard::Key key) {
-    sf::Event event{};
-    event.type = sf::Event::KeyPressed;
-    event.key.code = key;
-    return event;
-}
 
 sf::Event joystickButton(sf::Event::EventType type, unsigned joystick, unsigned button) {
     sf::Event event{};
@@ -339,7 +334,7 @@ TEST_F(PadTest, ConnectionEventsChooseAgain) {
     EXPECT_EQ(Pad::activeJoystick(), 0u);
 
     state.joysticks[0].connected = false;
-    EXPECT_FALSE(Pad::handleEvent(keyPressed(sf::Keyboard::Escape))); // other events change nothing
+    EXPECT_FALSE(Pad::handleEvent(keyEvent(sf::Keyboard::Escape))); // other events change nothing
     EXPECT_EQ(Pad::activeJoystick(), 0u);
     Pad::update();
     EXPECT_EQ(Pad::activeJoystick(), 8u);
@@ -368,13 +363,13 @@ TEST_F(PadTest, ConfirmAndCancelEvents) {
         sf::Event event;
         bool cancel, confirm;
     };
-    sf::Event released = keyPressed(sf::Keyboard::Escape);
+    sf::Event released = keyEvent(sf::Keyboard::Escape);
     released.type = sf::Event::KeyReleased;
     const Case cases[] = {
-        {keyPressed(sf::Keyboard::Escape), true, false},
+        {keyEvent(sf::Keyboard::Escape), true, false},
         {released, false, false},
-        {keyPressed(sf::Keyboard::Enter), false, true},
-        {keyPressed(sf::Keyboard::Space), false, false},
+        {keyEvent(sf::Keyboard::Enter), false, true},
+        {keyEvent(sf::Keyboard::Space), false, false},
         {joystickButton(sf::Event::JoystickButtonPressed, 0, 0), false, true},
         {joystickButton(sf::Event::JoystickButtonPressed, 5, 0), false, true},
         {joystickButton(sf::Event::JoystickButtonPressed, 3, 1), true, false},

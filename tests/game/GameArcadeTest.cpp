@@ -45,15 +45,6 @@ protected:
             }
         }
     }
-    // One live, landed invader at p, its bombs far off.
-    void addInvader(sf::Vector2f p) {
-        Invader invader;
-        invader.pos = p;
-        invader.home = p;
-        invader.entering = false;
-        probe().invaders().invaders.push_back(invader);
-        probe().invaders().bombTimer = 1e6f;
-    }
 };
 
 int particlesOf(void (*effect)(ParticleSystem&)) {

@@ -31,31 +31,6 @@ protected:
     std::vector<Asteroid>& rocks() { return probe().asteroids(); }
     std::vector<Invader>& aliens() { return probe().invaders().invaders; }
 
-    Bullet& addShot(sf::Vector2f p, bool friendly, float radius = 1.5f) {
-        Bullet b;
-        b.pos = p;
-        b.vel = {0.f, 0.f};
-        b.radius = radius;
-        b.friendly = friendly;
-        b.alive = true;
-        b.life = 5.f;
-        shots().push_back(b);
-        return shots().back();
-    }
-    Asteroid& addRock(sf::Vector2f p, AsteroidSize size = AsteroidSize::Large,
-                      AsteroidKind kind = AsteroidKind::Rock) {
-        rocks().push_back(Asteroid(p, {0.f, 0.f}, size, kind));
-        return rocks().back();
-    }
-    Invader& addInvader(sf::Vector2f p) {
-        Invader invader;
-        invader.pos = p;
-        invader.home = p;
-        invader.entering = false;
-        aliens().push_back(invader);
-        probe().invaders().bombTimer = 1e6f;
-        return aliens().back();
-    }
 };
 
 } // namespace

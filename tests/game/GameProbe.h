@@ -224,6 +224,35 @@ protected:
         probe().particles().clear();
     }
 
+    // A live shot at rest at p.
+    Bullet& addShot(sf::Vector2f p, bool friendly = true, float radius = 1.5f) {
+        Bullet b;
+        b.pos = p;
+        b.vel = {0.f, 0.f};
+        b.radius = radius;
+        b.friendly = friendly;
+        b.alive = true;
+        b.life = 5.f;
+        probe().bullets().push_back(b);
+        return probe().bullets().back();
+    }
+    // A rock at rest at p, already on the field.
+    Asteroid& addRock(sf::Vector2f p, AsteroidSize size = AsteroidSize::Large,
+                      AsteroidKind kind = AsteroidKind::Rock) {
+        probe().asteroids().push_back(Asteroid(p, {0.f, 0.f}, size, kind));
+        return probe().asteroids().back();
+    }
+    // One live, landed invader at p, its bombs far off.
+    Invader& addInvader(sf::Vector2f p) {
+        Invader invader;
+        invader.pos = p;
+        invader.home = p;
+        invader.entering = false;
+        probe().invaders().invaders.push_back(invader);
+        probe().invaders().bombTimer = 1e6f;
+        return probe().invaders().invaders.back();
+    }
+
     // Draws one frame into a texture and returns what the font drew.
     std::vector<VectorFont::DrawRecord> recordDraw() {
         std::vector<VectorFont::DrawRecord> records;

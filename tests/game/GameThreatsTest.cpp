@@ -21,7 +21,11 @@ namespace {
 
 class GameThreats : public GameFixture {
 public:
-    using GameFixture::probe; // the case tables below place their actors through it
+    // The case tables below place their actors through these.
+    using GameFixture::addInvader;
+    using GameFixture::addRock;
+    using GameFixture::addShot;
+    using GameFixture::probe;
 
     // A run in wave w with nothing on the field and nothing about to come: no
     // invaders, rocks, shots, pickups, effects, walk-ons, robot or visitors;
@@ -78,30 +82,6 @@ public:
         robot().beamTime = 1e6f;
         robot().beamStart = a;
         robot().beamEnd = b;
-    }
-    Bullet& addShot(sf::Vector2f p, bool friendly = true) {
-        Bullet b;
-        b.pos = p;
-        b.radius = 1.5f;
-        b.friendly = friendly;
-        b.alive = true;
-        b.life = 5.f;
-        probe().bullets().push_back(b);
-        return probe().bullets().back();
-    }
-    Asteroid& addRock(sf::Vector2f p, AsteroidSize size = AsteroidSize::Large,
-                      AsteroidKind kind = AsteroidKind::Rock) {
-        rocks().push_back(Asteroid(p, {0.f, 0.f}, size, kind));
-        return rocks().back();
-    }
-    Invader& addInvader(sf::Vector2f p) {
-        Invader invader;
-        invader.pos = p;
-        invader.home = p;
-        invader.entering = false;
-        aliens().push_back(invader);
-        probe().invaders().bombTimer = 1e6f;
-        return aliens().back();
     }
     SkyExplosion& addBlast(sf::Vector2f p, float radius) {
         SkyExplosion e;

@@ -2,11 +2,17 @@
 #include "game/GameProbe.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <benchmark/benchmark.h>
 
 // Building the whole game object: both files read, the sound bank
-// synthesised, the music player set up, the starfield laid out.
+// synthesised, the music player set up, the starfield laid out. A texture
+// held for the whole run keeps SFML's shared GL context alive, as the
+// program's window does: without it every Game (whose Kart Cup holds
+// textures) would load the GL driver and make that context anew, a cost the
+// program pays once at start, whichever comes first.
 static void BM_GameConstruct(benchmark::State& state) {
+    const sf::Texture sharedContext;
     for (auto _ : state) {
         Game game;
         benchmark::DoNotOptimize(game.quitRequested);

@@ -234,10 +234,11 @@ void PlatformerMode::drawBackground(sf::RenderTarget& target) const {
 
     const sf::Color band1(70, 120, 210);
     const sf::Color band2(140, 190, 245);
-    batch.gradientQuad({0.f, 0.f}, {kFieldW, 162.f}, {28, 36, 92}, {40, 50, 120}, band1, band1);
-    batch.gradientQuad({0.f, 162.f}, {kFieldW, 97.2f}, band1, band1, band2, band2);
-    batch.gradientQuad({0.f, 259.2f}, {kFieldW, kFieldH - 259.2f}, band2, band2, {255, 200, 140},
-                       {255, 190, 120});
+    // The sky is opaque: it goes out unblended and hides whatever was there.
+    batch.opaqueGradientQuad({0.f, 0.f}, {kFieldW, 162.f}, {28, 36, 92}, {40, 50, 120}, band1, band1);
+    batch.opaqueGradientQuad({0.f, 162.f}, {kFieldW, 97.2f}, band1, band1, band2, band2);
+    batch.opaqueGradientQuad({0.f, 259.2f}, {kFieldW, kFieldH - 259.2f}, band2, band2, {255, 200, 140},
+                             {255, 190, 120});
 
     const sf::Vector2f sun(499.2f - 0.05f * cameraX, 79.2f);
     batch.shape(OrganicArt::centredCircle(sun, 38.f, sf::Color(255, 240, 180, 60)));

@@ -1,6 +1,7 @@
 #include "minigames/PlatformerMode.h"
 
 #include "PlatformerKit.h"
+#include "services/DrawBatch.h"
 #include "services/VectorFont.h"
 #include "support/RenderImage.h"
 #include "support/TextRecords.h"
@@ -388,4 +389,39 @@ TEST_F(PlatformerDraw, BatchedMobsAndTrapsMatchTheShapesDrawnOneByOne) {
     }
     EXPECT_GT(lit, 2000);
     EXPECT_EQ(differ, 0) << "of " << lit << " lit pixels";
+}
+
+// The whole frame of a busy seeded run, its opaque sky drawn unblended over a
+// magenta target, makes the pixels of every piece drawn on its own with
+// blending.
+TEST_F(PlatformerDraw, TheBatchedFrameMatchesThePiecesDrawnOneByOne) {
+    for (const unsigned seed : {4u, 17u}) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        PlatformerMode m;
+        m.begin(3);
+        m.phase = Phase::Play;
+        m.invulnerable = false;
+        m.playTime = 26.f;
+        m.arsenal.shieldTime = 5.f;
+        m.cameraX = 16.f * static_cast<float>(std::max(m.castleCol, 60)) - 400.f;
+        m.playerPos = {m.cameraX + 200.f, 304.f};
+        for (int i = 0; i < 12; ++i)
+            m.spawnMob(m.cameraX + 30.f + 50.f * static_cast<float>(i), 200.f);
+        m.particles.megaBoom({m.playerPos.x - m.cameraX, 250.f});
+        const sf::Image batched = picture(m);
+        DrawBatch::setOneByOneForTest(true);
+        const sf::Image oneByOne = picture(m);
+        DrawBatch::setOneByOneForTest(false);
+        int undrawn = 0;
+        int differ = 0;
+        for (unsigned y = 0; y < 360; ++y) {
+            for (unsigned x = 0; x < 640; ++x) {
+                undrawn += batched.getPixel(x, y) == kMagenta;
+                differ += batched.getPixel(x, y) != oneByOne.getPixel(x, y);
+            }
+        }
+        EXPECT_EQ(undrawn, 0);
+        EXPECT_EQ(differ, 0);
+    }
 }

@@ -8,6 +8,7 @@
 #include <SFML/Graphics/Transform.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Vector2.hpp>
+#include <SFML/System/Vector3.hpp>
 
 #include <cstddef>
 #include <vector>
@@ -97,11 +98,23 @@ private:
     void appendOutline(std::size_t count, const sf::Transform& tf, sf::Vector2f centre, float thickness,
                        sf::Color color);
 
+    // A small convex fill of one colour as the pixels it covers: with the
+    // target's own view a pixel is drawn where a triangle holds its centre,
+    // so the fill in placed_ (count points about c, bounds lo..hi, px) goes
+    // in as one rectangle per pixel row it covers, a few triangles instead
+    // of a sliver per side. False (nothing appended) when the view is
+    // another, the fill is not small and convex, or a pixel centre lies too
+    // close to its rim to tell whether the driver would draw it.
+    bool appendPixelRows(std::size_t count, sf::Vector2f c, sf::Vector2f lo, sf::Vector2f hi, sf::Color fill);
+
     sf::RenderTarget& target_;
+    bool pixelView_ = false;      // the target's view maps 1 unit to 1 pixel, unturned
     std::vector<sf::Vertex> run_; // the vertices collected, not yet drawn
     sf::PrimitiveType type_ = sf::Triangles;
     sf::BlendMode blend_ = sf::BlendAlpha;
     std::vector<sf::Vector2f> points_; // a shape's local points
     std::vector<sf::Vector2f> strip_;  // a shape's local outline strip
     std::vector<sf::Vertex> fan_;      // a fan being built
+    std::vector<sf::Vector2f> placed_; // a shape's points placed on the target
+    std::vector<sf::Vector3f> rims_;   // a fill's edges: inward unit normal, offset
 };

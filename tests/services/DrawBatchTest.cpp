@@ -9,6 +9,7 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -387,4 +388,103 @@ TEST(DrawBatch, OverlappingPiecesKeepTheirOrderAcrossKindsAndDirectDraws) {
         t.clear(sf::Color(30, 0, 30)); // wipes the target, not the batch
     });
     EXPECT_EQ(differingPixels(pending, picture(list[0].direct)), 0);
+}
+
+// Small one-coloured fills go in as the pixel rows they cover. Discs of every
+// size up to a few pixels at many sub-pixel places, a few with rims, pixel
+// and half-pixel squares whose edges run through pixel centres, turned and
+// concave shapes and short bands: the pixels of each drawn on its own, under
+// the target's own view and under a zoomed one (where a unit is no pixel).
+TEST(DrawBatch, SmallFillsMakeThePixelsOfTheirOwnDraws) {
+    const sf::Color background(30, 0, 30);
+    const auto pieces = [](DrawBatch& batch) {
+        const float radii[] = {0.2f, 0.45f, 0.6f, 0.9f, 1.44f, 2.1f, 3.6f, 4.9f};
+        const sf::Vector2f offsets[] = {
+            {0.5f, 0.5f}, {0.f, 0.f}, {0.25f, 0.75f}, {0.37f, 0.91f}, {0.5f, 0.f}};
+        float x = 4.f;
+        float y = 4.f;
+        for (const std::size_t points : {30u, 5u, 3u}) {
+            for (const float radius : radii) {
+                for (const sf::Vector2f& offset : offsets) {
+                    batch.circle({x + offset.x, y + offset.y}, radius, {240, 245, 255, 220}, points);
+                    x += 12.f;
+                    if (x > 150.f) {
+                        x = 4.f;
+                        y += 11.f;
+                    }
+                }
+            }
+        }
+        batch.outlinedCircle({20.3f, 100.6f}, 1.4f, {20, 20, 30, 255}, 1.f, {255, 200, 100}, 30);
+        batch.outlinedCircle({30.5f, 100.5f}, 2.5f, {180, 220, 200, 30}, -0.8f, {220, 255, 240, 90}, 30);
+        for (const sf::Vector2f& corner : {sf::Vector2f(40.f, 98.f), sf::Vector2f(46.5f, 98.5f)}) {
+            sf::RectangleShape square({3.f, 2.f});
+            square.setPosition(corner);
+            square.setFillColor({200, 80, 120});
+            batch.shape(square);
+        }
+        sf::RectangleShape turned({5.f, 2.f});
+        turned.setOrigin(2.5f, 1.f);
+        turned.setPosition(60.2f, 100.3f);
+        turned.setRotation(33.f);
+        turned.setFillColor({160, 160, 170, 200});
+        batch.shape(turned);
+        sf::ConvexShape notch(5); // concave: its fan overlaps itself
+        notch.setPoint(0, {0.f, 0.f});
+        notch.setPoint(1, {6.f, 0.f});
+        notch.setPoint(2, {1.f, 1.5f});
+        notch.setPoint(3, {6.f, 5.f});
+        notch.setPoint(4, {0.f, 5.f});
+        notch.setPosition(70.4f, 97.7f);
+        notch.setFillColor({90, 200, 255, 150});
+        batch.shape(notch);
+        sf::ConvexShape star(12); // concave, with more points than rows
+        for (std::size_t i = 0; i < 12; ++i) {
+            const float angle = 0.5235988f * static_cast<float>(i);
+            const float reach = i % 2 == 0 ? 2.6f : 0.9f;
+            star.setPoint(i, {reach * std::cos(angle), reach * std::sin(angle)});
+        }
+        star.setPosition(110.3f, 100.6f);
+        star.setFillColor({255, 255, 120, 210});
+        batch.shape(star);
+        sf::ConvexShape pentagram(5); // turns one way but winds twice: its middle is drawn twice
+        for (std::size_t i = 0; i < 5; ++i) {
+            const float angle = 2.5132742f * static_cast<float>(i);
+            pentagram.setPoint(i, {0.95f * std::sin(angle), -0.95f * std::cos(angle)});
+        }
+        pentagram.setPosition(120.5f, 100.5f);
+        pentagram.setFillColor({255, 120, 255, 150});
+        batch.shape(pentagram);
+        batch.thickLine({82.2f, 100.1f}, {88.9f, 103.4f}, {255, 80, 60, 180}, 1.2f);
+        batch.thickLine({92.f, 100.5f}, {99.f, 100.5f}, {80, 255, 60, 180}, 1.f);
+    };
+    for (const float zoom : {1.f, 0.25f}) {
+        SCOPED_TRACE(zoom);
+        const auto drawn = [&](bool oneByOne) {
+            DrawBatch::setOneByOneForTest(oneByOne);
+            const sf::Image image = renderImage(
+                160, 120,
+                [&](sf::RenderTarget& t) {
+                    sf::View view = t.getDefaultView();
+                    view.zoom(zoom);
+                    view.setCenter(60.f, 50.f);
+                    if (zoom == 1.f)
+                        view = t.getDefaultView();
+                    t.setView(view);
+                    DrawBatch batch(t);
+                    pieces(batch);
+                },
+                background);
+            DrawBatch::setOneByOneForTest(false);
+            return image;
+        };
+        const sf::Image got = drawn(false);
+        const sf::Image want = drawn(true);
+        EXPECT_EQ(differingPixels(got, want), 0);
+        if (zoom == 1.f) {
+            // The smallest disc on a pixel centre lights that one pixel.
+            EXPECT_NE(got.getPixel(4, 4), background);
+            EXPECT_EQ(got.getPixel(5, 4), background);
+        }
+    }
 }

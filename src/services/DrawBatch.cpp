@@ -171,12 +171,40 @@ sf::Vector2f DrawBatch::appendFill(std::size_t count, const sf::Transform& tf, s
     }
     if (appendPixelRows(count, c, placedLo, placedHi, fill))
         return centre;
+    if (convexOnce(count, c)) {
+        // One colour over a convex polygon: the fan from its first corner
+        // covers the same pixel centres once each, in two triangles fewer.
+        for (std::size_t i = 1; i + 1 < count; ++i) {
+            append(placed_[0], fill);
+            append(placed_[i], fill);
+            append(placed_[i + 1], fill);
+        }
+        return centre;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         append(c, fill);
         append(placed_[i], fill);
         append(placed_[i + 1 < count ? i + 1 : 0], fill);
     }
     return centre;
+}
+
+bool DrawBatch::convexOnce(std::size_t count, sf::Vector2f c) const {
+    float turn = 0.f;
+    int upDownSwitches = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const sf::Vector2f a = placed_[i];
+        const sf::Vector2f b = placed_[i + 1 < count ? i + 1 : 0];
+        const sf::Vector2f d = placed_[i + 2 < count ? i + 2 : i + 2 - count];
+        const float cross = (b.x - a.x) * (d.y - b.y) - (b.y - a.y) * (d.x - b.x);
+        const float side = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        if (cross == 0.f || (turn != 0.f && (cross > 0.f) != (turn > 0.f)) || side == 0.f ||
+            (side > 0.f) != (cross > 0.f))
+            return false;
+        turn = cross;
+        upDownSwitches += (b.y - a.y < 0.f) != (d.y - b.y < 0.f) ? 1 : 0;
+    }
+    return upDownSwitches == 2;
 }
 
 bool DrawBatch::appendPixelRows(std::size_t count, sf::Vector2f c, sf::Vector2f lo, sf::Vector2f hi,

@@ -18,7 +18,10 @@
 // piece on its own with far fewer draw calls. A shape goes in as the
 // triangles SFML makes of it: its fill fan around the centre of its points'
 // bounds, then its outline strip; a triangle fan as the same triangles; a
-// line strip as its segments. What is collected goes out at flush, at
+// line strip as its segments. A fill of one colour that is convex goes in
+// with fewer triangles covering the same pixels: as the rectangles of the
+// pixel rows it covers when it is small, else as the fan from its first
+// corner. What is collected goes out at flush, at
 // direct() and when the batch ends, and whenever a run would pass
 // kMaxDrawVertices: the software GL driver takes fresh memory for every
 // larger draw, which costs more than the extra draw calls.
@@ -105,6 +108,10 @@ private:
     // of a sliver per side. False (nothing appended) when the view is
     // another, the fill is not small and convex, or a pixel centre lies too
     // close to its rim to tell whether the driver would draw it.
+    // Whether the polygon in placed_ (count points) is convex, turns one
+    // way at every corner, winds once and holds c strictly inside: then a
+    // fan from c or from any corner covers it once, without overlap.
+    bool convexOnce(std::size_t count, sf::Vector2f c) const;
     bool appendPixelRows(std::size_t count, sf::Vector2f c, sf::Vector2f lo, sf::Vector2f hi, sf::Color fill);
 
     sf::RenderTarget& target_;

@@ -390,12 +390,14 @@ TEST(DrawBatch, OverlappingPiecesKeepTheirOrderAcrossKindsAndDirectDraws) {
     EXPECT_EQ(differingPixels(pending, picture(list[0].direct)), 0);
 }
 
-// Small one-coloured fills go in as the pixel rows they cover. Discs of every
-// size up to a few pixels at many sub-pixel places, a few with rims, pixel
-// and half-pixel squares whose edges run through pixel centres, turned and
-// concave shapes and short bands: the pixels of each drawn on its own, under
-// the target's own view and under a zoomed one (where a unit is no pixel).
-TEST(DrawBatch, SmallFillsMakeThePixelsOfTheirOwnDraws) {
+// Small one-coloured fills go in as the pixel rows they cover, larger convex
+// ones as fans from a corner. Discs of every size up to a few pixels at many
+// sub-pixel places, a few with rims, pixel and half-pixel squares whose edges
+// run through pixel centres, turned, concave and twice-winding shapes, larger
+// discs and rectangles and short bands: the pixels of each drawn on its own,
+// under the target's own view and under a zoomed one (where a unit is no
+// pixel).
+TEST(DrawBatch, OneColouredFillsMakeThePixelsOfTheirOwnDraws) {
     const sf::Color background(30, 0, 30);
     const auto pieces = [](DrawBatch& batch) {
         const float radii[] = {0.2f, 0.45f, 0.6f, 0.9f, 1.44f, 2.1f, 3.6f, 4.9f};
@@ -447,14 +449,33 @@ TEST(DrawBatch, SmallFillsMakeThePixelsOfTheirOwnDraws) {
         star.setPosition(110.3f, 100.6f);
         star.setFillColor({255, 255, 120, 210});
         batch.shape(star);
-        sf::ConvexShape pentagram(5); // turns one way but winds twice: its middle is drawn twice
-        for (std::size_t i = 0; i < 5; ++i) {
-            const float angle = 2.5132742f * static_cast<float>(i);
-            pentagram.setPoint(i, {0.95f * std::sin(angle), -0.95f * std::cos(angle)});
-        }
-        pentagram.setPosition(120.5f, 100.5f);
-        pentagram.setFillColor({255, 120, 255, 150});
-        batch.shape(pentagram);
+        // A pentagram turns one way at every corner but winds twice: its
+        // middle is drawn twice.
+        const auto pentagram = [&](float reach, sf::Vector2f at) {
+            sf::ConvexShape star5(5);
+            for (std::size_t i = 0; i < 5; ++i) {
+                const float angle = 2.5132742f * static_cast<float>(i);
+                star5.setPoint(i, {reach * std::sin(angle), -reach * std::cos(angle)});
+            }
+            star5.setPosition(at);
+            star5.setFillColor({255, 120, 255, 150});
+            batch.shape(star5);
+        };
+        pentagram(0.95f, {120.5f, 100.5f});
+        // Larger one-coloured fills: convex ones as fans from a corner, the
+        // rest about their centre.
+        batch.circle({130.37f, 100.61f}, 9.3f, {120, 255, 160, 140}, 30);
+        batch.circle({146.5f, 100.5f}, 8.f, {255, 160, 40, 120}, 7);
+        sf::RectangleShape wide({21.f, 9.f});
+        wide.setPosition(2.5f, 108.5f);
+        wide.setFillColor({40, 180, 60, 160});
+        batch.shape(wide);
+        wide.setOrigin(10.5f, 4.5f);
+        wide.setPosition(40.2f, 111.7f);
+        wide.setRotation(-21.f);
+        batch.shape(wide);
+        pentagram(9.f, {70.3f, 110.2f});
+        batch.outlinedCircle({95.6f, 110.1f}, 7.2f, {180, 220, 200, 30}, 1.f, {220, 255, 240, 90}, 30);
         batch.thickLine({82.2f, 100.1f}, {88.9f, 103.4f}, {255, 80, 60, 180}, 1.2f);
         batch.thickLine({92.f, 100.5f}, {99.f, 100.5f}, {80, 255, 60, 180}, 1.f);
     };

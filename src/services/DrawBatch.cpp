@@ -7,6 +7,7 @@
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/Transformable.hpp>
 #include <SFML/Graphics/View.hpp>
+#include <SFML/OpenGL.hpp>
 
 #include <algorithm>
 #include <array>
@@ -45,6 +46,16 @@ const std::vector<sf::Vector2f>& circleDirections(std::size_t points) {
     return table.directions;
 }
 
+// Whether the target keeps one sample per pixel, at its centre: with
+// multisampling a pixel's colour comes from several points within it.
+bool singleSampled(sf::RenderTarget& target) {
+    if (!target.setActive(true))
+        return false;
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    return samples <= 1;
+}
+
 // SFML's outward normal of the edge p1 -> p2.
 sf::Vector2f edgeNormal(sf::Vector2f p1, sf::Vector2f p2) {
     sf::Vector2f n(p1.y - p2.y, p2.x - p1.x);
@@ -71,7 +82,8 @@ DrawBatch::DrawBatch(sf::RenderTarget& target) : target_(target) {
     const sf::View& view = target.getView();
     const sf::View& own = target.getDefaultView();
     pixelView_ = view.getCenter() == own.getCenter() && view.getSize() == own.getSize() &&
-                 view.getRotation() == 0.f && view.getViewport() == sf::FloatRect(0.f, 0.f, 1.f, 1.f);
+                 view.getRotation() == 0.f && view.getViewport() == sf::FloatRect(0.f, 0.f, 1.f, 1.f) &&
+                 singleSampled(target);
     if (!spareStorage.empty()) {
         run_ = std::move(spareStorage.back());
         spareStorage.pop_back();

@@ -115,7 +115,7 @@ private:
     bool appendPixelRows(std::size_t count, sf::Vector2f c, sf::Vector2f lo, sf::Vector2f hi, sf::Color fill);
 
     sf::RenderTarget& target_;
-    bool pixelView_ = false;      // the target's view maps 1 unit to 1 pixel, unturned
+    bool pixelView_ = false;      // the target's view maps 1 unit to 1 pixel, unturned, one sample a pixel
     std::vector<sf::Vertex> run_; // the vertices collected, not yet drawn
     sf::PrimitiveType type_ = sf::Triangles;
     sf::BlendMode blend_ = sf::BlendAlpha;

@@ -7,6 +7,7 @@
 #include <SFML/Graphics/ConvexShape.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -508,4 +509,22 @@ TEST(DrawBatch, OneColouredFillsMakeThePixelsOfTheirOwnDraws) {
             EXPECT_EQ(got.getPixel(5, 4), background);
         }
     }
+
+    // On a multisampled target a pixel takes its colour from several points.
+    const auto multisampled = [&](bool oneByOne) {
+        DrawBatch::setOneByOneForTest(oneByOne);
+        sf::RenderTexture texture;
+        sf::ContextSettings settings;
+        settings.antialiasingLevel = 4;
+        EXPECT_TRUE(texture.create(160, 120, settings));
+        texture.clear(background);
+        {
+            DrawBatch batch(texture);
+            pieces(batch);
+        }
+        texture.display();
+        DrawBatch::setOneByOneForTest(false);
+        return texture.getTexture().copyToImage();
+    };
+    EXPECT_EQ(differingPixels(multisampled(false), multisampled(true)), 0) << "multisampled";
 }

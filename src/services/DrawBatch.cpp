@@ -6,8 +6,6 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/Transformable.hpp>
-#include <SFML/Graphics/View.hpp>
-#include <SFML/OpenGL.hpp>
 
 #include <algorithm>
 #include <array>
@@ -46,16 +44,6 @@ const std::vector<sf::Vector2f>& circleDirections(std::size_t points) {
     return table.directions;
 }
 
-// Whether the target keeps one sample per pixel, at its centre: with
-// multisampling a pixel's colour comes from several points within it.
-bool singleSampled(sf::RenderTarget& target) {
-    if (!target.setActive(true))
-        return false;
-    GLint samples = 0;
-    glGetIntegerv(GL_SAMPLES, &samples);
-    return samples <= 1;
-}
-
 // SFML's outward normal of the edge p1 -> p2.
 sf::Vector2f edgeNormal(sf::Vector2f p1, sf::Vector2f p2) {
     sf::Vector2f n(p1.y - p2.y, p2.x - p1.x);
@@ -79,11 +67,6 @@ std::array<sf::Vertex, 6> quadTriangles(sf::Vector2f topLeft, sf::Vector2f size,
 } // namespace
 
 DrawBatch::DrawBatch(sf::RenderTarget& target) : target_(target) {
-    const sf::View& view = target.getView();
-    const sf::View& own = target.getDefaultView();
-    pixelView_ = view.getCenter() == own.getCenter() && view.getSize() == own.getSize() &&
-                 view.getRotation() == 0.f && view.getViewport() == sf::FloatRect(0.f, 0.f, 1.f, 1.f) &&
-                 singleSampled(target);
     if (!spareStorage.empty()) {
         run_ = std::move(spareStorage.back());
         spareStorage.pop_back();
@@ -171,18 +154,8 @@ sf::Vector2f DrawBatch::appendFill(std::size_t count, const sf::Transform& tf, s
     const sf::Vector2f centre(lo.x + (hi.x - lo.x) / 2.f, lo.y + (hi.y - lo.y) / 2.f);
     const sf::Vector2f c = tf.transformPoint(centre);
     placed_.resize(count);
-    sf::Vector2f placedLo = c;
-    sf::Vector2f placedHi = c;
-    for (std::size_t i = 0; i < count; ++i) {
-        const sf::Vector2f p = tf.transformPoint(points_[i]);
-        placed_[i] = p;
-        placedLo.x = std::min(placedLo.x, p.x);
-        placedLo.y = std::min(placedLo.y, p.y);
-        placedHi.x = std::max(placedHi.x, p.x);
-        placedHi.y = std::max(placedHi.y, p.y);
-    }
-    if (appendPixelRows(count, c, placedLo, placedHi, fill))
-        return centre;
+    for (std::size_t i = 0; i < count; ++i)
+        placed_[i] = tf.transformPoint(points_[i]);
     if (convexOnce(count, c)) {
         // One colour over a convex polygon: the fan from its first corner
         // covers the same pixel centres once each, in two triangles fewer.
@@ -217,96 +190,6 @@ bool DrawBatch::convexOnce(std::size_t count, sf::Vector2f c) const {
         upDownSwitches += (b.y - a.y < 0.f) != (d.y - b.y < 0.f) ? 1 : 0;
     }
     return upDownSwitches == 2;
-}
-
-bool DrawBatch::appendPixelRows(std::size_t count, sf::Vector2f c, sf::Vector2f lo, sf::Vector2f hi,
-                                sf::Color fill) {
-    if (!pixelView_)
-        return false;
-    // A pixel centre nearer the rim than this (px) could go either way: the
-    // driver snaps the corners to a sub-pixel grid and breaks ties on edges.
-    const float margin = 1.f / 32.f;
-    // Columns and rows whose centres (k + 0.5) may lie in the bounds.
-    const int col0 = static_cast<int>(std::ceil(lo.x - margin - 0.5f));
-    const int col1 = static_cast<int>(std::floor(hi.x + margin - 0.5f));
-    const int row0 = static_cast<int>(std::ceil(lo.y - margin - 0.5f));
-    const int row1 = static_cast<int>(std::floor(hi.y + margin - 0.5f));
-    const int kMaxColumns = 16;
-    const int kMaxRows = 8;
-    const int rows = row1 - row0 + 1;
-    if (col1 - col0 + 1 > kMaxColumns || rows > kMaxRows ||
-        2 * static_cast<std::size_t>(std::max(rows, 0)) >= count)
-        return false;
-
-    // Convex, turning one way at every corner and winding once (the edges'
-    // direction goes up and down once each), with c inside: then the fan's
-    // triangles cover the polygon once, without overlap.
-    float turn = 0.f;
-    int upDownSwitches = 0;
-    rims_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const sf::Vector2f a = placed_[i];
-        const sf::Vector2f b = placed_[i + 1 < count ? i + 1 : 0];
-        const sf::Vector2f d = placed_[i + 2 < count ? i + 2 : i + 2 - count];
-        const float cross = (b.x - a.x) * (d.y - b.y) - (b.y - a.y) * (d.x - b.x);
-        if (cross == 0.f || (turn != 0.f && (cross > 0.f) != (turn > 0.f)))
-            return false;
-        turn = cross;
-        upDownSwitches += (b.y - a.y < 0.f) != (d.y - b.y < 0.f) ? 1 : 0;
-        const float length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
-        if (length == 0.f)
-            return false;
-        rims_[i].x = (a.y - b.y) / length;
-        rims_[i].y = (b.x - a.x) / length;
-        if (turn < 0.f) {
-            rims_[i].x = -rims_[i].x;
-            rims_[i].y = -rims_[i].y;
-        }
-        rims_[i].z = rims_[i].x * a.x + rims_[i].y * a.y;
-        if (rims_[i].x * c.x + rims_[i].y * c.y - rims_[i].z <= margin)
-            return false;
-    }
-
-    if (upDownSwitches != 2)
-        return false;
-
-    // Which centres lie inside, each clear of the rim; then one rectangle per
-    // run of them in a row.
-    fan_.clear();
-    for (int row = row0; row <= row1; ++row) {
-        const float y = static_cast<float>(row) + 0.5f;
-        int runStart = 0;
-        bool inRun = false;
-        for (int col = col0; col <= col1 + 1; ++col) {
-            bool inside = col <= col1;
-            if (inside) {
-                const float x = static_cast<float>(col) + 0.5f;
-                bool unsure = false;
-                for (const sf::Vector3f& rim : rims_) {
-                    const float distance = rim.x * x + rim.y * y - rim.z;
-                    if (distance < -margin) {
-                        inside = false;
-                        break;
-                    }
-                    unsure = unsure || distance <= margin;
-                }
-                if (inside && unsure)
-                    return false;
-            }
-            if (inside && !inRun) {
-                runStart = col;
-                inRun = true;
-            } else if (!inside && inRun) {
-                const std::array<sf::Vertex, 6> quad =
-                    quadTriangles({static_cast<float>(runStart), static_cast<float>(row)},
-                                  {static_cast<float>(col - runStart), 1.f}, fill, fill, fill, fill);
-                fan_.insert(fan_.end(), quad.begin(), quad.end());
-                inRun = false;
-            }
-        }
-    }
-    run_.insert(run_.end(), fan_.begin(), fan_.end());
-    return true;
 }
 
 void DrawBatch::appendOutline(std::size_t count, const sf::Transform& tf, sf::Vector2f centre,

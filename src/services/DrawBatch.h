@@ -8,7 +8,6 @@
 #include <SFML/Graphics/Transform.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Vector2.hpp>
-#include <SFML/System/Vector3.hpp>
 
 #include <cstddef>
 #include <vector>
@@ -19,9 +18,8 @@
 // triangles SFML makes of it: its fill fan around the centre of its points'
 // bounds, then its outline strip; a triangle fan as the same triangles; a
 // line strip as its segments. A fill of one colour that is convex goes in
-// with fewer triangles covering the same pixels: as the rectangles of the
-// pixel rows it covers when it is small, else as the fan from its first
-// corner. What is collected goes out at flush, at
+// as the fan from its first corner: the same pixels in two triangles fewer.
+// What is collected goes out at flush, at
 // direct() and when the batch ends, and whenever a run would pass
 // kMaxDrawVertices: the software GL driver takes fresh memory for every
 // larger draw, which costs more than the extra draw calls.
@@ -101,21 +99,12 @@ private:
     void appendOutline(std::size_t count, const sf::Transform& tf, sf::Vector2f centre, float thickness,
                        sf::Color color);
 
-    // A small convex fill of one colour as the pixels it covers: with the
-    // target's own view a pixel is drawn where a triangle holds its centre,
-    // so the fill in placed_ (count points about c, bounds lo..hi, px) goes
-    // in as one rectangle per pixel row it covers, a few triangles instead
-    // of a sliver per side. False (nothing appended) when the view is
-    // another, the fill is not small and convex, or a pixel centre lies too
-    // close to its rim to tell whether the driver would draw it.
     // Whether the polygon in placed_ (count points) is convex, turns one
     // way at every corner, winds once and holds c strictly inside: then a
     // fan from c or from any corner covers it once, without overlap.
     bool convexOnce(std::size_t count, sf::Vector2f c) const;
-    bool appendPixelRows(std::size_t count, sf::Vector2f c, sf::Vector2f lo, sf::Vector2f hi, sf::Color fill);
 
     sf::RenderTarget& target_;
-    bool pixelView_ = false;      // the target's view maps 1 unit to 1 pixel, unturned, one sample a pixel
     std::vector<sf::Vertex> run_; // the vertices collected, not yet drawn
     sf::PrimitiveType type_ = sf::Triangles;
     sf::BlendMode blend_ = sf::BlendAlpha;
@@ -123,5 +112,4 @@ private:
     std::vector<sf::Vector2f> strip_;  // a shape's local outline strip
     std::vector<sf::Vertex> fan_;      // a fan being built
     std::vector<sf::Vector2f> placed_; // a shape's points placed on the target
-    std::vector<sf::Vector3f> rims_;   // a fill's edges: inward unit normal, offset
 };

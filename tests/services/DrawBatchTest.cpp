@@ -391,13 +391,12 @@ TEST(DrawBatch, OverlappingPiecesKeepTheirOrderAcrossKindsAndDirectDraws) {
     EXPECT_EQ(differingPixels(pending, picture(list[0].direct)), 0);
 }
 
-// Small one-coloured fills go in as the pixel rows they cover, larger convex
-// ones as fans from a corner. Discs of every size up to a few pixels at many
+// Convex one-coloured fills go in as fans from a corner. Discs of every size up to a few pixels at many
 // sub-pixel places, a few with rims, pixel and half-pixel squares whose edges
 // run through pixel centres, turned, concave and twice-winding shapes, larger
 // discs and rectangles and short bands: the pixels of each drawn on its own,
 // under the target's own view and under a zoomed one (where a unit is no
-// pixel).
+// pixel), and on a multisampled target like the game's playfield.
 TEST(DrawBatch, OneColouredFillsMakeThePixelsOfTheirOwnDraws) {
     const sf::Color background(30, 0, 30);
     const auto pieces = [](DrawBatch& batch) {

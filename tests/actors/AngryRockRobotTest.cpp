@@ -1,5 +1,6 @@
 #include "actors/AngryRockRobot.h"
 #include "actors/VectorMath.h"
+#include "services/Playfield.h"
 #include "support/RandTrace.h"
 #include "support/RenderImage.h"
 
@@ -9,9 +10,6 @@
 #include <cmath>
 
 namespace {
-
-const float kW = 640.f;
-const float kH = 360.f;
 
 // A robot resting in the middle of the field, far from its next beam.
 AngryRockRobot resting(sf::Vector2f at = {300.f, 200.f}) {
@@ -55,11 +53,11 @@ TEST(AngryRockRobot, SpawnTableAndDraws) {
         r.beamEnd = {3.f, 4.f};
         r.beamActive = true;
         r.clock = 5.f;
-        EXPECT_EQ(drawsUsed(seed, [&] { r.spawn(kW, kH); }), 9);
+        EXPECT_EQ(drawsUsed(seed, [&] { r.spawn(kFieldW, kFieldH); }), 9);
         const sf::Vector2f pos[4] = {{f(d[1] % 640), -20.f},
-                                     {f(d[1] % 640), kH + 20.f},
+                                     {f(d[1] % 640), kFieldH + 20.f},
                                      {-20.f, 40.f + f(d[1] % 280)},
-                                     {kW + 20.f, 40.f + f(d[1] % 280)}};
+                                     {kFieldW + 20.f, 40.f + f(d[1] % 280)}};
         const sf::Vector2f vel[4] = {{f(d[2] % 40 - 20), f(25 + d[3] % 30)},
                                      {f(d[2] % 40 - 20), f(-55 - d[3] % 25)},
                                      {f(30 + d[2] % 35), f(d[3] % 30 - 15)},
@@ -89,7 +87,7 @@ TEST(AngryRockRobot, LifeRunsOutBeforeAnythingMoves) {
     r.vel = {50.f, 0.f};
     r.life = 0.04f;
     r.beamTime = 0.01f; // would end the beam with a cooldown draw
-    EXPECT_EQ(drawsUsed(3, [&] { r.update(0.05f, kW, kH); }), 0);
+    EXPECT_EQ(drawsUsed(3, [&] { r.update(0.05f, kFieldW, kFieldH); }), 0);
     EXPECT_FALSE(r.alive);
     EXPECT_FALSE(r.beamActive);
     EXPECT_EQ(r.pos, sf::Vector2f(300.f, 200.f));
@@ -98,7 +96,7 @@ TEST(AngryRockRobot, LifeRunsOutBeforeAnythingMoves) {
     AngryRockRobot gone = resting();
     gone.alive = false;
     gone.beamCooldown = 0.f;
-    EXPECT_EQ(drawsUsed(3, [&] { gone.update(0.05f, kW, kH); }), 0);
+    EXPECT_EQ(drawsUsed(3, [&] { gone.update(0.05f, kFieldW, kFieldH); }), 0);
     EXPECT_FALSE(gone.beamActive);
 }
 
@@ -111,7 +109,7 @@ TEST(AngryRockRobot, BeamStartsFromTheNewHeadAndStepsAtOnce) {
     r.beamCooldown = 0.03f;
     const std::vector<int> d = randSequence(9, 4);
     std::srand(9);
-    r.update(dt, kW, kH);
+    r.update(dt, kFieldW, kFieldH);
 
     const sf::Vector2f pos(301.f, 199.5f);
     EXPECT_EQ(r.pos, pos);
@@ -130,7 +128,7 @@ TEST(AngryRockRobot, BeamStartsFromTheNewHeadAndStepsAtOnce) {
 
     EXPECT_TRUE(r.consumeBeamFireEvent());
     EXPECT_FALSE(r.consumeBeamFireEvent());
-    r.update(dt, kW, kH);
+    r.update(dt, kFieldW, kFieldH);
     EXPECT_FALSE(r.consumeBeamFireEvent()); // the same beam is not reported again
 }
 
@@ -142,10 +140,10 @@ TEST(AngryRockRobot, FiringBeamKeepsItsLengthButNeverBelowEighty) {
         AngryRockRobot r = resting();
         r.beamActive = true;
         r.beamTime = 1.f;
-        r.update(0.f, kW, kH); // places the head
+        r.update(0.f, kFieldW, kFieldH); // places the head
         const sf::Vector2f oldEnd = r.head + sf::Vector2f(oldLength, -2.f);
         r.beamEnd = oldEnd;
-        r.update(0.02f, kW, kH);
+        r.update(0.02f, kFieldW, kFieldH);
         const float measured = vectorLength(oldEnd - r.beamStart);
         EXPECT_NEAR(vectorLength(r.beamEnd - r.beamStart), std::max(measured, 80.f), 1e-3f);
         if (oldLength > 100.f) {
@@ -158,7 +156,7 @@ TEST(AngryRockRobot, BeamEndsIntoAFreshPause) {
     AngryRockRobot r = beaming({300.f, 178.f}, {400.f, 178.f});
     r.beamTime = 0.02f;
     const std::vector<int> d = randSequence(6, 2);
-    EXPECT_EQ(drawsUsed(6, [&] { r.update(0.05f, kW, kH); }), 1);
+    EXPECT_EQ(drawsUsed(6, [&] { r.update(0.05f, kFieldW, kFieldH); }), 1);
     EXPECT_FALSE(r.beamActive);
     EXPECT_FLOAT_EQ(r.beamCooldown, 0.8f + f(d[0] % 160) / 100.f);
 }
@@ -175,7 +173,7 @@ TEST(AngryRockRobot, WrapsWithThirtyPixelMargin) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
         AngryRockRobot r = resting(c.at);
-        r.update(0.f, kW, kH);
+        r.update(0.f, kFieldW, kFieldH);
         EXPECT_EQ(r.pos, c.want);
     }
 }
@@ -220,15 +218,15 @@ TEST(AngryRockRobot, LongRunStaysFiniteWithBeamsOfEightyOrMore) {
     int beams = 0, lives = 0;
     for (int frame = 0; frame < 40000; ++frame) {
         if (!r.alive) {
-            r.spawn(kW, kH);
+            r.spawn(kFieldW, kFieldH);
             ++lives;
         }
-        r.update(0.05f, kW, kH);
+        r.update(0.05f, kFieldW, kFieldH);
         if (r.consumeBeamFireEvent())
             ++beams;
         ASSERT_TRUE(std::isfinite(r.pos.x) && std::isfinite(r.pos.y));
         ASSERT_GE(r.pos.x, -30.f);
-        ASSERT_LE(r.pos.x, kW + 30.f);
+        ASSERT_LE(r.pos.x, kFieldW + 30.f);
         if (r.beamActive) {
             ASSERT_TRUE(r.alive);
             ASSERT_GE(vectorLength(r.beamEnd - r.beamStart), 80.f - 1e-3f);
@@ -241,7 +239,7 @@ TEST(AngryRockRobot, LongRunStaysFiniteWithBeamsOfEightyOrMore) {
 
 TEST(AngryRockRobot, DrawsBodyAndBeamOnlyWhileFiring) {
     AngryRockRobot r = resting({300.5f, 200.5f});
-    r.update(0.f, kW, kH);
+    r.update(0.f, kFieldW, kFieldH);
     r.beamActive = true;
     r.beamStart = r.head + sf::Vector2f(0.f, -2.f);
     r.beamEnd = r.beamStart + sf::Vector2f(-150.f, 0.f);

@@ -1,4 +1,5 @@
 #include "actors/Cyclist.h"
+#include "services/Playfield.h"
 #include "support/RandTrace.h"
 #include "support/RenderImage.h"
 
@@ -9,9 +10,6 @@
 #include <cmath>
 
 namespace {
-
-const float kW = 640.f;
-const float kH = 360.f;
 
 Cyclist riding(sf::Vector2f at, sf::Vector2f vel, bool right = true) {
     Cyclist c;
@@ -32,11 +30,11 @@ TEST(Cyclist, SpawnDrawsInOrder) {
         Cyclist c;
         c.pedalPhase = 3.f;
         c.wheelAngle = 90.f;
-        EXPECT_EQ(drawsUsed(seed, [&] { c.spawn(kW, kH); }), 4);
+        EXPECT_EQ(drawsUsed(seed, [&] { c.spawn(kFieldW, kFieldH); }), 4);
         const bool right = (d[0] & 1) == 0;
         const float speed = 45.f + static_cast<float>(d[2] % 40);
         EXPECT_EQ(c.facingRight, right);
-        EXPECT_EQ(c.pos, sf::Vector2f(right ? -14.f : kW + 14.f, 50.f + static_cast<float>(d[1] % 270)));
+        EXPECT_EQ(c.pos, sf::Vector2f(right ? -14.f : kFieldW + 14.f, 50.f + static_cast<float>(d[1] % 270)));
         EXPECT_EQ(c.vel, sf::Vector2f(right ? speed : -speed, static_cast<float>(d[3] % 16 - 8)));
         EXPECT_EQ(c.pedalPhase, 0.f);
         EXPECT_EQ(c.wheelAngle, 0.f);
@@ -65,7 +63,7 @@ TEST(Cyclist, WrapsSidewaysAndBouncesBetweenBands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Cyclist rider = riding(c.at, c.vel);
-        rider.update(0.f, kW, kH);
+        rider.update(0.f, kFieldW, kFieldH);
         EXPECT_EQ(rider.pos, c.wantPos);
         EXPECT_EQ(rider.vel, c.wantVel);
     }
@@ -74,8 +72,8 @@ TEST(Cyclist, WrapsSidewaysAndBouncesBetweenBands) {
 TEST(Cyclist, WheelsTurnWithTheDirectionOfTravel) {
     Cyclist right = riding({100.f, 100.f}, {60.f, 0.f}, true);
     Cyclist left = riding({100.f, 100.f}, {-60.f, 0.f}, false);
-    right.update(0.05f, kW, kH);
-    left.update(0.05f, kW, kH);
+    right.update(0.05f, kFieldW, kFieldH);
+    left.update(0.05f, kFieldW, kFieldH);
     EXPECT_FLOAT_EQ(right.wheelAngle, 24.f);
     EXPECT_FLOAT_EQ(left.wheelAngle, -24.f);
     EXPECT_FLOAT_EQ(right.pedalPhase, 0.7f);
@@ -85,7 +83,7 @@ TEST(Cyclist, WheelsTurnWithTheDirectionOfTravel) {
 
     Cyclist gone = riding({100.f, 100.f}, {60.f, 0.f});
     gone.alive = false;
-    gone.update(0.05f, kW, kH);
+    gone.update(0.05f, kFieldW, kFieldH);
     EXPECT_EQ(gone.pos, sf::Vector2f(100.f, 100.f));
     EXPECT_EQ(gone.wheelAngle, 0.f);
 }
@@ -93,16 +91,16 @@ TEST(Cyclist, WheelsTurnWithTheDirectionOfTravel) {
 TEST(Cyclist, LongRunStaysInItsBands) {
     std::srand(12);
     Cyclist c;
-    c.spawn(kW, kH);
+    c.spawn(kFieldW, kFieldH);
     for (int frame = 0; frame < 20000; ++frame) {
-        c.update(0.05f, kW, kH);
+        c.update(0.05f, kFieldW, kFieldH);
         ASSERT_GE(c.pos.x, -30.f);
-        ASSERT_LE(c.pos.x, kW + 30.f);
+        ASSERT_LE(c.pos.x, kFieldW + 30.f);
         // A bounce turns it within one frame of at most 8 * 0.05 px.
         ASSERT_GT(c.pos.y, 20.f - 0.5f);
-        ASSERT_LT(c.pos.y, kH - 20.f + 0.5f);
+        ASSERT_LT(c.pos.y, kFieldH - 20.f + 0.5f);
         if (frame % 4000 == 0)
-            c.spawn(kW, kH);
+            c.spawn(kFieldW, kFieldH);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "actors/RandomEvents.h"
+#include "services/Playfield.h"
 #include "support/RandTrace.h"
 #include "support/RenderImage.h"
 
@@ -11,9 +12,6 @@
 namespace {
 
 using Actor = RandomEvents::WeirdActor;
-
-const float kW = 640.f;
-const float kH = 360.f;
 
 // Lists an update is handed.
 struct Field {
@@ -87,7 +85,7 @@ TEST(RandomEvents, FourVisitorsBlockASpawn) {
     e.spawnTimer = 0.01f;
     Field f;
     const int r = randSequence(6, 1)[0];
-    EXPECT_EQ(drawsUsed(6, [&] { e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups); }), 1);
+    EXPECT_EQ(drawsUsed(6, [&] { e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups); }), 1);
     EXPECT_FLOAT_EQ(e.spawnTimer, 4.f + 8.f * u(r));
     EXPECT_EQ(e.actors.size(), 3u);
     EXPECT_EQ(e.actors[1].pos.x, 300.f);
@@ -106,7 +104,7 @@ TEST(RandomEvents, SpawnRollAndSameFrameStep) {
         RandomEvents e = quiet({visitor(WeirdId::RubberDuck, {100.f, 100.f})});
         e.spawnTimer = 0.02f;
         Field f;
-        const int used = drawsUsed(seed, [&] { e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups); });
+        const int used = drawsUsed(seed, [&] { e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups); });
         EXPECT_EQ(used, c.spawn ? 8 : 2); // timer, roll, then id, life, edge, position, two speeds
         ASSERT_EQ(e.actors.size(), c.spawn ? 2u : 1u);
         if (c.spawn) {
@@ -139,15 +137,15 @@ TEST(RandomEvents, SpawnEdgesAndOverrides) {
         e.spawnTimer = 0.f;
         Field f;
         std::srand(seed);
-        e.update(0.f, kW, kH, f.rocks, f.bullets, f.pickups); // a zero step moves nothing
+        e.update(0.f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups); // a zero step moves nothing
         ASSERT_EQ(e.actors.size(), 1u);
         const Actor& a = e.actors[0];
         EXPECT_EQ(a.id, c.id);
         const float life = 7.f + 12.f * u(d[3]);
         const sf::Vector2f edges[4] = {{20.f + u(d[5]) * 600.f, -20.f},
-                                       {20.f + u(d[5]) * 600.f, kH + 20.f},
+                                       {20.f + u(d[5]) * 600.f, kFieldH + 20.f},
                                        {-20.f, 30.f + u(d[5]) * 300.f},
-                                       {kW + 20.f, 30.f + u(d[5]) * 300.f}};
+                                       {kFieldW + 20.f, 30.f + u(d[5]) * 300.f}};
         const sf::Vector2f speeds[4] = {{-30.f + 60.f * u(d[6]), 40.f + 40.f * u(d[7])},
                                         {-30.f + 60.f * u(d[6]), -80.f + 40.f * u(d[7])},
                                         {50.f + 40.f * u(d[6]), -20.f + 40.f * u(d[7])},
@@ -204,7 +202,7 @@ TEST(RandomEvents, WrapByAssignment) {
         SCOPED_TRACE(testing::Message() << weirdName(c.id) << " " << c.at.x << "," << c.at.y);
         RandomEvents e = quiet({visitor(c.id, c.at)});
         Field f;
-        e.update(0.f, kW, kH, f.rocks, f.bullets, f.pickups);
+        e.update(0.f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
         ASSERT_EQ(e.actors.size(), 1u);
         EXPECT_EQ(e.actors[0].pos, c.want);
     }
@@ -213,7 +211,7 @@ TEST(RandomEvents, WrapByAssignment) {
 TEST(RandomEvents, LifeRunsOutWithoutScoreOrEffect) {
     RandomEvents e = quiet({visitor(WeirdId::SomeonesMum, {100.f, 100.f}, {0.f, 0.f}, 0.04f)});
     Field f;
-    EXPECT_EQ(drawsUsed(2, [&] { e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups); }), 0);
+    EXPECT_EQ(drawsUsed(2, [&] { e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups); }), 0);
     EXPECT_TRUE(e.actors.empty());
     EXPECT_TRUE(f.bullets.empty());
 }
@@ -231,7 +229,7 @@ TEST(RandomEvents, DogStealsTheNearestLiveRockAndLeaves) {
     f.rocks.push_back(rock({300.f, 100.f})); // the one it goes for
     f.rocks.push_back(rock({300.f, 160.f})); // farther
     RandomEvents e = quiet({visitor(WeirdId::SpaceDog, {100.f, 100.f}, {-30.f, 60.f}, 1.f)});
-    e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups);
+    e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
     const Actor& dog = e.actors[0];
     EXPECT_NEAR(dog.vel.x, 95.f, 1e-4f);
     EXPECT_NEAR(dog.vel.y, 0.f, 1e-4f);
@@ -243,7 +241,7 @@ TEST(RandomEvents, DogStealsTheNearestLiveRockAndLeaves) {
     e.actors[0].pos = {276.5f, 100.f};
     const int r = randSequence(3, 1)[0];
     std::srand(3);
-    e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups);
+    e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
     ASSERT_EQ(e.actors.size(), 1u);
     EXPECT_TRUE(e.actors[0].triggered);
     EXPECT_FALSE(f.rocks[3].alive);
@@ -256,9 +254,9 @@ TEST(RandomEvents, DogStealsTheNearestLiveRockAndLeaves) {
     // With the rock it no longer looks for rocks, sways, and leaves for good.
     int frames = 0;
     while (!e.actors.empty() && frames < 200) {
-        e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups);
+        e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
         if (!e.actors.empty()) {
-            ASSERT_LE(e.actors[0].pos.x, kW + 50.f);
+            ASSERT_LE(e.actors[0].pos.x, kFieldW + 50.f);
             ASSERT_GE(e.actors[0].pos.x, 276.f);
         }
         ++frames;
@@ -271,7 +269,7 @@ TEST(RandomEvents, DogStealsTheNearestLiveRockAndLeaves) {
     Field g;
     g.rocks.push_back(rock({100.f, 100.f}));
     RandomEvents left = quiet({visitor(WeirdId::SpaceDog, {110.f, 100.f}, {-30.f, 0.f})});
-    left.update(0.05f, kW, kH, g.rocks, g.bullets, g.pickups);
+    left.update(0.05f, kFieldW, kFieldH, g.rocks, g.bullets, g.pickups);
     EXPECT_TRUE(left.actors[0].triggered);
     EXPECT_FLOAT_EQ(left.actors[0].vel.x, -140.f);
     EXPECT_NEAR(left.actors[0].life, 9.95f, 1e-5f);
@@ -282,13 +280,13 @@ TEST(RandomEvents, DogWithoutARockWalksOffAndStaysOff) {
     f.rocks.push_back(rock({300.f, 200.f}, AsteroidKind::Saucer));
     RandomEvents e = quiet({visitor(WeirdId::SpaceDog, {600.f, 100.f}, {70.f, 5.f}, 3.f)});
     for (int i = 0; i < 50; ++i) {
-        e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups);
+        e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
         ASSERT_EQ(e.actors.size(), 1u);
         EXPECT_EQ(e.actors[0].vel, sf::Vector2f(70.f, 5.f));
     }
-    EXPECT_GT(e.actors[0].pos.x, kW + 50.f); // off the field, not wrapped, still alive
+    EXPECT_GT(e.actors[0].pos.x, kFieldW + 50.f); // off the field, not wrapped, still alive
     for (int i = 0; i < 20; ++i)
-        e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups);
+        e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
     EXPECT_TRUE(e.actors.empty()); // its life ran out
     EXPECT_TRUE(f.rocks[0].alive);
 }
@@ -298,13 +296,13 @@ TEST(RandomEvents, MailmanLeavesOneParcel) {
     RandomEvents e = quiet({visitor(WeirdId::VoidMailman, {-15.f, 100.f}, {20.f, 0.f})});
     Field f;
     for (int i = 0; i < 30; ++i) // 1.5 s of 0.05 s frames: age reaches 1.5 (or just under)
-        e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups);
+        e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
     const float age = e.actors[0].age;
     if (age > 1.5f) {
         ASSERT_EQ(f.pickups.size(), 1u);
     } else {
         EXPECT_TRUE(f.pickups.empty());
-        e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups);
+        e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
     }
     ASSERT_EQ(f.pickups.size(), 1u);
     const PowerPickup& parcel = f.pickups[0];
@@ -315,15 +313,15 @@ TEST(RandomEvents, MailmanLeavesOneParcel) {
     EXPECT_LE(static_cast<int>(parcel.type), static_cast<int>(PowerType::AiTwin));
     EXPECT_TRUE(e.actors[0].triggered);
     for (int i = 0; i < 60; ++i)
-        e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups);
+        e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
     EXPECT_EQ(f.pickups.size(), 1u);
 
     // The frame after 1.5 s, exactly: at 1.5 s there is no drop yet.
     RandomEvents exact = quiet({visitor(WeirdId::VoidMailman, {100.f, 100.f})});
     exact.actors[0].age = 1.25f;
-    exact.update(0.25f, kW, kH, f.rocks, f.bullets, f.pickups);
+    exact.update(0.25f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
     EXPECT_EQ(f.pickups.size(), 1u);
-    exact.update(0.01f, kW, kH, f.rocks, f.bullets, f.pickups);
+    exact.update(0.01f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
     EXPECT_EQ(f.pickups.size(), 2u);
 }
 
@@ -332,12 +330,12 @@ TEST(RandomEvents, MailmanLeavesOneParcel) {
 TEST(RandomEvents, SockJumpsToItsMirrorImage) {
     RandomEvents e = quiet({visitor(WeirdId::QuantumSock, {-20.f, 100.f}, {60.f, 10.f})});
     Field f;
-    e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups);
-    EXPECT_FLOAT_EQ(e.actors[0].pos.x, kW - (-20.f + 3.f));
-    EXPECT_FLOAT_EQ(e.actors[0].pos.y, kH - 100.5f);
+    e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
+    EXPECT_FLOAT_EQ(e.actors[0].pos.x, kFieldW - (-20.f + 3.f));
+    EXPECT_FLOAT_EQ(e.actors[0].pos.y, kFieldH - 100.5f);
     EXPECT_FLOAT_EQ(e.actors[0].timer, 1.2f);
-    e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups); // no second jump before 1.2 s
-    EXPECT_FLOAT_EQ(e.actors[0].pos.x, kW + 17.f + 3.f);
+    e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups); // no second jump before 1.2 s
+    EXPECT_FLOAT_EQ(e.actors[0].pos.x, kFieldW + 17.f + 3.f);
 }
 
 // The shooters fire in their first update, from outside the field; their
@@ -360,7 +358,7 @@ TEST(RandomEvents, ShootersFireInTheirFirstUpdate) {
         Field f;
         f.bullets.resize(1);
         std::srand(11);
-        e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups);
+        e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
         ASSERT_EQ(f.bullets.size(), 2u);
         ASSERT_EQ(e.threatBullets.size(), 1u);
         const Bullet& b = f.bullets[1];
@@ -391,7 +389,7 @@ TEST(RandomEvents, ShootersFireInTheirFirstUpdate) {
             break;
         }
         }
-        e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups);
+        e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
         EXPECT_TRUE(e.threatBullets.empty());
         EXPECT_EQ(f.bullets.size(), 2u);
     }
@@ -404,7 +402,7 @@ TEST(RandomEvents, KindSteps) {
     {
         SCOPED_TRACE("grumpy cat");
         RandomEvents e = quiet({visitor(WeirdId::GrumpyCat, {100.f, 100.f}, {50.f, -20.f})});
-        e.update(dt, kW, kH, f.rocks, f.bullets, f.pickups);
+        e.update(dt, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
         EXPECT_FLOAT_EQ(e.actors[0].pos.x, 100.f + 0.2f * 50.f * dt);
         EXPECT_FLOAT_EQ(e.actors[0].vel.x, 50.f * 0.98f);
         EXPECT_FLOAT_EQ(e.actors[0].vel.y, -20.f * 0.98f);
@@ -412,7 +410,7 @@ TEST(RandomEvents, KindSteps) {
     {
         SCOPED_TRACE("sentient cheese bounces inside a 10 px band");
         RandomEvents e = quiet({visitor(WeirdId::SentientCheese, {-20.f, 355.f}, {-30.f, 40.f})});
-        e.update(dt, kW, kH, f.rocks, f.bullets, f.pickups);
+        e.update(dt, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
         EXPECT_EQ(e.actors[0].vel.x, 30.f);
         EXPECT_LT(e.actors[0].vel.y, 0.f);
     }
@@ -421,7 +419,7 @@ TEST(RandomEvents, KindSteps) {
         const int r = randSequence(5, 1)[0];
         RandomEvents e = quiet({visitor(WeirdId::LostTourist, {100.f, 100.f}, {9.f, 9.f})});
         std::srand(5);
-        e.update(dt, kW, kH, f.rocks, f.bullets, f.pickups);
+        e.update(dt, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
         const float a = 6.28f * u(r);
         EXPECT_NEAR(e.actors[0].vel.x, 40.f * std::cos(a), 1e-4f);
         EXPECT_NEAR(e.actors[0].pos.x, 100.f + 40.f * std::cos(a) * dt, 1e-4f);
@@ -431,13 +429,13 @@ TEST(RandomEvents, KindSteps) {
         SCOPED_TRACE("police box stands");
         RandomEvents e = quiet({visitor(WeirdId::PoliceBox, {100.f, 100.f}, {0.f, 0.f})});
         for (int i = 0; i < 40; ++i)
-            e.update(dt, kW, kH, f.rocks, f.bullets, f.pickups);
+            e.update(dt, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
         EXPECT_EQ(e.actors[0].pos, sf::Vector2f(100.f, 100.f));
     }
     {
         SCOPED_TRACE("pasta worm wriggles");
         RandomEvents e = quiet({visitor(WeirdId::PastaWorm, {100.f, 100.f}, {10.f, 0.f})});
-        e.update(dt, kW, kH, f.rocks, f.bullets, f.pickups);
+        e.update(dt, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
         EXPECT_FLOAT_EQ(e.actors[0].timer, 10.f * std::sin(6.f * dt));
     }
     EXPECT_TRUE(f.bullets.empty());
@@ -549,7 +547,7 @@ TEST(RandomEvents, LongRunKeepsAtMostFour) {
             f.rocks.push_back(rock({static_cast<float>(x), 180.f}));
         }
         const std::size_t before = f.bullets.size();
-        e.update(0.05f, kW, kH, f.rocks, f.bullets, f.pickups);
+        e.update(0.05f, kFieldW, kFieldH, f.rocks, f.bullets, f.pickups);
         ASSERT_EQ(f.bullets.size() - before, e.threatBullets.size());
         shots += e.threatBullets.size();
         ASSERT_LE(e.actors.size(), 4u);

@@ -1,4 +1,5 @@
 #include "actors/SkyMissile.h"
+#include "services/Playfield.h"
 #include "support/RandTrace.h"
 #include "support/RenderImage.h"
 
@@ -11,8 +12,6 @@
 
 namespace {
 
-const float kW = 640.f;
-const float kH = 360.f;
 const float kDt = 0.05f;
 
 // A missile far from its target, so that a step only moves it and draws its
@@ -64,7 +63,7 @@ TEST(MissileBattery, SalvoSizeAndRearm) {
                 battery.missiles.push_back(cruising({100.f + 20.f * static_cast<float>(i), 50.f}));
             const std::vector<int> seq = randSequence(seed, 64);
             std::srand(seed);
-            battery.update(0.02f, kW, kH);
+            battery.update(0.02f, kFieldW, kFieldH);
 
             const int launched = static_cast<int>(battery.missiles.size()) - c.alive;
             ASSERT_GE(launched, c.fewest);
@@ -94,7 +93,7 @@ TEST(MissileBattery, LaunchDrawsEdgeCoordinateTargetAndSpeedInOrder) {
         const std::vector<int> seq = randSequence(seed, 5);
         std::srand(seed);
         MissileBattery battery;
-        battery.spawnMissile(kW, kH);
+        battery.spawnMissile(kFieldW, kFieldH);
         ASSERT_EQ(battery.missiles.size(), 1u);
         const SkyMissile& m = battery.missiles[0];
         const sf::Vector2f starts[3] = {{static_cast<float>(seq[1] % 640), -4.f},
@@ -112,7 +111,7 @@ TEST(MissileBattery, LaunchDrawsEdgeCoordinateTargetAndSpeedInOrder) {
     MissileBattery full;
     for (int i = 0; i < 6; ++i)
         full.missiles.push_back(cruising());
-    EXPECT_EQ(drawsUsed(5, [&] { full.spawnMissile(kW, kH); }), 0);
+    EXPECT_EQ(drawsUsed(5, [&] { full.spawnMissile(kFieldW, kFieldH); }), 0);
     EXPECT_EQ(full.missiles.size(), 6u);
 }
 
@@ -125,7 +124,7 @@ TEST(MissileBattery, LaunchingClearHoldsTheTimerButNotTheField) {
     battery.explosions.push_back(blast({300.f, 200.f}, 30.f, 0.6f, 0));
     const sf::Vector2f before = battery.missiles[0].pos;
     for (int i = 0; i < 8; ++i)
-        battery.update(kDt, kW, kH);
+        battery.update(kDt, kFieldW, kFieldH);
     EXPECT_FLOAT_EQ(battery.spawnTimer, 0.3f);
     ASSERT_EQ(battery.missiles.size(), 1u);
     EXPECT_NE(battery.missiles[0].pos, before);
@@ -314,7 +313,7 @@ TEST(MissileBattery, BlastsAppendedThisFrameStepAndDeadOnesLeave) {
     battery.explosions[0].age = 0.2f;
     battery.explosions[1].age = 0.29f;
     std::srand(seed);
-    battery.update(0.03f, kW, kH);
+    battery.update(0.03f, kFieldW, kFieldH);
     ASSERT_EQ(battery.explosions.size(), 2u); // the second ended, the chain joined
     const SkyExplosion& chain = battery.explosions[1];
     EXPECT_EQ(chain.chains, 0);
@@ -357,7 +356,7 @@ TEST(MissileBattery, LongRunStaysBounded) {
     for (int frame = 0; frame < 20000; ++frame) {
         battery.level = 1 + (frame / 2000) % 7;
         battery.launching = (frame / 700) % 5 != 4;
-        battery.update(kDt, kW, kH);
+        battery.update(kDt, kFieldW, kFieldH);
         ASSERT_LE(battery.liveMissileCount(), MissileBattery::kMaxAlive);
         ASSERT_EQ(static_cast<int>(battery.missiles.size()), battery.liveMissileCount());
         int newMain = 0;

@@ -1,5 +1,6 @@
 #include "actors/StickFigure.h"
 #include "actors/VectorMath.h"
+#include "services/Playfield.h"
 #include "support/RandTrace.h"
 #include "support/RenderImage.h"
 
@@ -8,9 +9,6 @@
 #include <cmath>
 
 namespace {
-
-const float kW = 640.f;
-const float kH = 360.f;
 
 StickFigure standing(sf::Vector2f at) {
     StickFigure f;
@@ -34,10 +32,10 @@ TEST(StickFigure, SpawnDrawsInOrder) {
             SCOPED_TRACE(testing::Message() << "side " << side << " turn " << turn);
             const std::vector<int> d = randSequence(seed, 8);
             StickFigure f;
-            EXPECT_EQ(drawsUsed(seed, [&] { f.spawn(kW, kH); }), 8);
+            EXPECT_EQ(drawsUsed(seed, [&] { f.spawn(kFieldW, kFieldH); }), 8);
             const float y = 40.f + static_cast<float>(d[1] % 280);
             const float speed = 35.f + static_cast<float>(d[2] % 35);
-            EXPECT_EQ(f.pos, sf::Vector2f(side ? kW + 10.f : -10.f, y));
+            EXPECT_EQ(f.pos, sf::Vector2f(side ? kFieldW + 10.f : -10.f, y));
             EXPECT_EQ(f.vel.x, side ? -speed : speed);
             EXPECT_EQ(f.vel.y, static_cast<float>(d[3] % 30 - 15));
             EXPECT_EQ(f.angle, static_cast<float>(d[4] % 360));
@@ -63,7 +61,7 @@ TEST(StickFigure, WrapsWithTwentyPixelMargin) {
         SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
         StickFigure f = standing(c.at);
         std::vector<Bullet> shots;
-        f.update(0.f, kW, kH, shots);
+        f.update(0.f, kFieldW, kFieldH, shots);
         EXPECT_EQ(f.pos, c.want);
     }
 }
@@ -84,7 +82,7 @@ TEST(StickFigure, FiresFromTheHipWhenTheTimerRunsOut) {
         std::vector<Bullet> shots(1); // a shot already in the list stays first
         const std::vector<int> d = randSequence(4, 2);
         std::srand(4);
-        f.update(0.05f, kW, kH, shots);
+        f.update(0.05f, kFieldW, kFieldH, shots);
         ASSERT_EQ(shots.size(), 2u);
         const Bullet& b = shots[1];
         EXPECT_NEAR(b.pos.x, 200.f + 10.f * c.dir.x, 1e-4f);
@@ -103,33 +101,33 @@ TEST(StickFigure, FiresFromTheHipWhenTheTimerRunsOut) {
     StickFigure f = standing({200.f, 150.f});
     f.shotTimer = 0.3f;
     std::vector<Bullet> shots;
-    EXPECT_EQ(drawsUsed(2, [&] { f.update(0.05f, kW, kH, shots); }), 0);
+    EXPECT_EQ(drawsUsed(2, [&] { f.update(0.05f, kFieldW, kFieldH, shots); }), 0);
     EXPECT_TRUE(shots.empty());
     // A figure that is not on the field does nothing at all.
     StickFigure gone = standing({200.f, 150.f});
     gone.alive = false;
     gone.shotTimer = 0.f;
-    EXPECT_EQ(drawsUsed(2, [&] { gone.update(0.05f, kW, kH, shots); }), 0);
+    EXPECT_EQ(drawsUsed(2, [&] { gone.update(0.05f, kFieldW, kFieldH, shots); }), 0);
     EXPECT_TRUE(shots.empty());
 }
 
 TEST(StickFigure, LongRunStaysOnTheWrappedField) {
     std::srand(31);
     StickFigure f;
-    f.spawn(kW, kH);
+    f.spawn(kFieldW, kFieldH);
     std::vector<Bullet> shots;
     for (int frame = 0; frame < 20000; ++frame) {
         const std::size_t before = shots.size();
-        f.update(0.05f, kW, kH, shots);
+        f.update(0.05f, kFieldW, kFieldH, shots);
         ASSERT_LE(shots.size(), before + 1);
         ASSERT_GE(f.pos.x, -20.f);
-        ASSERT_LE(f.pos.x, kW + 20.f);
+        ASSERT_LE(f.pos.x, kFieldW + 20.f);
         ASSERT_GE(f.pos.y, -20.f);
-        ASSERT_LE(f.pos.y, kH + 20.f);
+        ASSERT_LE(f.pos.y, kFieldH + 20.f);
         ASSERT_GT(f.shotTimer, 0.f);
         ASSERT_LE(f.shotTimer, 2.39f + 1e-4f);
         if (frame % 3000 == 0)
-            f.spawn(kW, kH);
+            f.spawn(kFieldW, kFieldH);
     }
     EXPECT_GT(shots.size(), 400u);
 }

@@ -1,6 +1,7 @@
 #include "actors/Wingman.h"
 #include "actors/Player.h"
 #include "actors/VectorMath.h"
+#include "services/Playfield.h"
 #include "support/RandTrace.h"
 #include "support/RenderImage.h"
 
@@ -9,9 +10,6 @@
 #include <cmath>
 
 namespace {
-
-const float kW = 640.f;
-const float kH = 360.f;
 
 // An escort already on the field in the given state, at rest.
 Wingman flying(int state, sf::Vector2f pos, float timeLeft, float heading = 0.f) {
@@ -64,7 +62,7 @@ TEST(Wingman, SummonStartsAtAnEdge) {
             [&](const std::vector<int>& s) { return (s[0] & 1) == c.sideOdd && (s[1] & 1) == c.aboveOdd; });
         Wingman w;
         w.arsenal.twinGunTime = 3.f;
-        EXPECT_EQ(drawsUsed(seed, [&] { w.summon({200.f, c.playerY}, kW, kH); }), 2);
+        EXPECT_EQ(drawsUsed(seed, [&] { w.summon({200.f, c.playerY}, kFieldW, kFieldH); }), 2);
         EXPECT_TRUE(w.active);
         EXPECT_EQ(w.state, 0);
         EXPECT_TRUE(w.thrusting);
@@ -77,7 +75,7 @@ TEST(Wingman, SummonStartsAtAnEdge) {
         EXPECT_EQ(w.arsenal.beamTime, 12.f);
         const bool right = c.sideOdd == 1;
         EXPECT_EQ(w.side, right ? 1.f : -1.f);
-        EXPECT_EQ(w.pos, sf::Vector2f(right ? kW + 24.f : -24.f, c.wantY));
+        EXPECT_EQ(w.pos, sf::Vector2f(right ? kFieldW + 24.f : -24.f, c.wantY));
         EXPECT_EQ(w.vel, sf::Vector2f(right ? -170.f : 170.f, 0.f));
         EXPECT_EQ(w.heading, right ? 180.f : 0.f);
     }
@@ -86,15 +84,15 @@ TEST(Wingman, SummonStartsAtAnEdge) {
 TEST(Wingman, SummonWhileActiveRestartsAndDismissEndsAtOnce) {
     Wingman w = flying(2, {300.f, 100.f}, 0.8f);
     std::srand(2);
-    w.summon({300.f, 200.f}, kW, kH);
+    w.summon({300.f, 200.f}, kFieldW, kFieldH);
     EXPECT_EQ(w.state, 0);
     EXPECT_EQ(w.timeLeft, 7.f);
-    EXPECT_TRUE(w.pos.x < 0.f || w.pos.x > kW);
+    EXPECT_TRUE(w.pos.x < 0.f || w.pos.x > kFieldW);
     w.dismiss();
     EXPECT_FALSE(w.active);
     EXPECT_EQ(w.arsenal.tripleGunTime, 0.f);
     std::vector<Bullet> shots;
-    w.update(0.05f, kW, kH, {300.f, 200.f}, {300.f, 100.f}, true, shots);
+    w.update(0.05f, kFieldW, kFieldH, {300.f, 200.f}, {300.f, 100.f}, true, shots);
     EXPECT_TRUE(shots.empty());
     EXPECT_FALSE(w.active);
 }
@@ -120,8 +118,8 @@ TEST(Wingman, StateSwitches) {
         {"escorting at 1.5 s, left of the middle", 1, {300.f, 182.f}, 1.5005f, true, 2, -1.f},
         {"escorting at 1.5 s, on the middle", 1, {320.f, 182.f}, 1.5005f, true, 2, 1.f},
         {"escorting above 1.5 s", 1, {300.f, 182.f}, 1.502f, true, 1, 1.f},
-        {"leaving, 39 px off the field", 2, {kW + 39.f, 100.f}, 1.f, true, 2, 1.f},
-        {"leaving, 40.5 px off the field", 2, {kW + 40.5f, 100.f}, 1.f, false, 2, 1.f},
+        {"leaving, 39 px off the field", 2, {kFieldW + 39.f, 100.f}, 1.f, true, 2, 1.f},
+        {"leaving, 40.5 px off the field", 2, {kFieldW + 40.5f, 100.f}, 1.f, false, 2, 1.f},
         {"leaving, 40.5 px above the field", 2, {300.f, -40.5f}, 1.f, false, 2, 1.f},
         {"leaving, out of time in the middle", 2, {320.f, 180.f}, 0.0005f, false, 2, 1.f},
     };
@@ -130,7 +128,7 @@ TEST(Wingman, StateSwitches) {
         Wingman w = flying(c.state, c.pos, c.timeLeft);
         w.side = 1.f;
         std::vector<Bullet> shots;
-        w.update(0.001f, kW, kH, player, {}, false, shots);
+        w.update(0.001f, kFieldW, kFieldH, player, {}, false, shots);
         EXPECT_EQ(w.active, c.wantActive);
         if (c.wantActive) {
             EXPECT_EQ(w.state, c.wantState);
@@ -154,14 +152,14 @@ TEST(Wingman, ArsenalToppedUpUntilItLeaves) {
         Wingman w = flying(c.state, {300.f, 180.f}, c.timeLeft);
         w.arsenal.armFully(0.3f);
         std::vector<Bullet> shots;
-        w.update(0.05f, kW, kH, {300.f, 200.f}, {}, false, shots);
+        w.update(0.05f, kFieldW, kFieldH, {300.f, 200.f}, {}, false, shots);
         EXPECT_FLOAT_EQ(w.arsenal.homingTime, c.want);
         EXPECT_EQ(w.arsenal.twinGunTime, 0.f);
     }
     Wingman leaving = flying(2, {300.f, 180.f}, 1.2f);
     leaving.arsenal.armFully(2.f);
     std::vector<Bullet> shots;
-    leaving.update(0.05f, kW, kH, {300.f, 200.f}, {}, false, shots);
+    leaving.update(0.05f, kFieldW, kFieldH, {300.f, 200.f}, {}, false, shots);
     EXPECT_FLOAT_EQ(leaving.arsenal.homingTime, 1.95f);
 }
 
@@ -179,7 +177,7 @@ TEST(Wingman, StationSideFollowsTheClock) {
         SCOPED_TRACE(c.timeLeft);
         Wingman w = flying(1, {300.f, 182.f}, c.timeLeft);
         std::vector<Bullet> shots;
-        w.update(0.01f, kW, kH, {300.f, 200.f}, {}, false, shots);
+        w.update(0.01f, kFieldW, kFieldH, {300.f, 200.f}, {}, false, shots);
         EXPECT_GT(w.vel.x * c.side, 0.f);
         EXPECT_NEAR(w.vel.y, 0.f, 1e-4f);
         EXPECT_NEAR(std::abs(w.vel.x), 2.1f, 1e-4f); // 210 px/s^2 for 0.01 s
@@ -201,7 +199,7 @@ TEST(Wingman, CloseTargetsPullTheStation) {
         Wingman w = flying(1, station, 6.9f, -90.f);
         std::vector<Bullet> shots;
         const sf::Vector2f target = station + sf::Vector2f(0.f, -c.distance);
-        w.update(0.01f, kW, kH, player, target, true, shots);
+        w.update(0.01f, kFieldW, kFieldH, player, target, true, shots);
         if (c.pulled) {
             EXPECT_NEAR(w.vel.x, 0.f, 1e-4f);
             EXPECT_NEAR(w.vel.y, -2.1f, 1e-4f); // pushed toward the target
@@ -228,7 +226,7 @@ TEST(Wingman, FiringWithThreats) {
         w.droneTimer = 0.f;
         const sf::Vector2f target = w.pos + unitAtDegrees(c.off) * 200.f;
         std::vector<Bullet> shots;
-        w.update(0.001f, kW, kH, {300.f, 200.f}, target, true, shots);
+        w.update(0.001f, kFieldW, kFieldH, {300.f, 200.f}, target, true, shots);
         const int volleyShots = c.volley ? 3 : 0; // triple gun: every power but TwinGun is on
         EXPECT_EQ(countIf(shots, isMissile), 2);  // homing: two missiles
         EXPECT_EQ(static_cast<int>(shots.size()), volleyShots + 2 + 1);
@@ -249,14 +247,14 @@ TEST(Wingman, NoMissilesWithoutThreats) {
     w.droneTimer = 5.f;
     std::vector<Bullet> shots;
     for (int i = 0; i < 60; ++i)
-        w.update(0.05f, kW, kH, {300.f, 200.f}, {0.f, 0.f}, false, shots);
+        w.update(0.05f, kFieldW, kFieldH, {300.f, 200.f}, {0.f, 0.f}, false, shots);
     EXPECT_EQ(countIf(shots, isMissile), 0);
     EXPECT_GT(shots.size(), 20u);
 
     Wingman once = flying(1, {200.f, 150.f}, 6.9f, 30.f);
     once.volleyCooldown = 0.f;
     std::vector<Bullet> first;
-    once.update(0.001f, kW, kH, {300.f, 200.f}, {0.f, 0.f}, false, first);
+    once.update(0.001f, kFieldW, kFieldH, {300.f, 200.f}, {0.f, 0.f}, false, first);
     ASSERT_EQ(first.size(), 3u);
     const sf::Vector2f nose = unitAtDegrees(once.heading);
     const sf::Vector2f along = first[0].vel - once.vel * 0.35f;
@@ -273,14 +271,14 @@ TEST(Wingman, LeavingFiresItsGunsOnly) {
     w.missileCooldown = 0.f;
     w.droneTimer = 0.f;
     std::vector<Bullet> shots;
-    w.update(0.05f, kW, kH, {300.f, 200.f}, {300.f, 100.f}, true, shots);
+    w.update(0.05f, kFieldW, kFieldH, {300.f, 200.f}, {300.f, 100.f}, true, shots);
     EXPECT_EQ(shots.size(), 3u);
     EXPECT_EQ(countIf(shots, isMissile), 0);
     EXPECT_FLOAT_EQ(w.volleyCooldown, w.arsenal.fireCooldown());
     EXPECT_GT(w.heading, 90.f); // turning toward 180
     EXPECT_TRUE(w.thrusting);
     for (int i = 0; i < 40 && w.active; ++i)
-        w.update(0.05f, kW, kH, {300.f, 200.f}, {300.f, 100.f}, true, shots);
+        w.update(0.05f, kFieldW, kFieldH, {300.f, 200.f}, {300.f, 100.f}, true, shots);
     EXPECT_FALSE(w.active);
     EXPECT_EQ(countIf(shots, isMissile), 0);
 }
@@ -354,11 +352,11 @@ TEST(Wingman, LongRunEndsEverySummon) {
         const sf::Vector2f player(320.f + 280.f * std::sin(0.3f * t), 180.f + 150.f * std::cos(0.7f * t));
         const sf::Vector2f target(320.f + 300.f * std::cos(0.2f * t), 180.f + 170.f * std::sin(0.5f * t));
         if (!w.active || frame % 997 == 0) {
-            w.summon(player, kW, kH);
+            w.summon(player, kFieldW, kFieldH);
             ++summons;
             frames = 0;
         }
-        w.update(0.05f, kW, kH, player, target, (frame / 300) % 2 == 0, shots);
+        w.update(0.05f, kFieldW, kFieldH, player, target, (frame / 300) % 2 == 0, shots);
         ++frames;
         longest = std::max(longest, frames);
         ASSERT_TRUE(std::isfinite(w.pos.x) && std::isfinite(w.pos.y) && std::isfinite(w.heading));

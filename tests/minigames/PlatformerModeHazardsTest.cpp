@@ -15,15 +15,9 @@ using Mob = PlatformerMode::Mob;
 using Trap = PlatformerMode::Trap;
 using RainMissile = PlatformerMode::RainMissile;
 
-Bullet friendlyShot(sf::Vector2f pos, sf::Vector2f vel, float radius = 2.f) {
-    Bullet b;
-    b.pos = pos;
-    b.vel = vel;
-    b.radius = radius;
-    b.friendly = true;
-    b.alive = true;
-    b.life = 1.f;
-    return b;
+// A friendly shot of the runner's size with a second to live.
+Bullet runnerShot(sf::Vector2f pos, sf::Vector2f vel, float radius = 2.f) {
+    return friendlyShot(pos, vel, radius, 1.f);
 }
 
 // A mob whose body centre, 6 px above its feet, is at `body`.
@@ -67,7 +61,7 @@ TEST_F(PlatformerHazards, ShotsAgainstTiles) {
         PlatformerMode m;
         startPlayOnFlatWorld(m);
         m.setTile(20, 10, Tile::Ground); // world 320..336 x 160..176
-        Bullet b = friendlyShot({318.f, 168.f}, {240.f, 0.f});
+        Bullet b = runnerShot({318.f, 168.f}, {240.f, 0.f});
         b.bouncing = c.bouncing;
         b.bouncesLeft = c.bouncing ? 3 : 0;
         b.piercing = c.piercing;
@@ -99,7 +93,7 @@ TEST_F(PlatformerHazards, ShotsHitMobsWithinRadiusPlusEight) {
         PlatformerMode m;
         startPlayOnFlatWorld(m);
         const sf::Vector2f at(400.f, 150.f);
-        m.bullets.push_back(friendlyShot(at, {0.f, 0.f}));
+        m.bullets.push_back(runnerShot(at, {0.f, 0.f}));
         m.mobs.push_back(mobAt(at + c.offset));
         m.updateBullets(kFrame);
         EXPECT_EQ(!m.mobs[0].alive, c.hit) << c.offset.x << "," << c.offset.y;
@@ -113,7 +107,7 @@ TEST_F(PlatformerHazards, APiercingShotTakesFourMobs) {
     PlatformerMode m;
     startPlayOnFlatWorld(m);
     const sf::Vector2f at(400.f, 150.f);
-    Bullet b = friendlyShot(at, {0.f, 0.f}, 2.4f);
+    Bullet b = runnerShot(at, {0.f, 0.f}, 2.4f);
     b.piercing = true;
     b.piercesLeft = 3;
     m.bullets.push_back(b);
@@ -129,7 +123,7 @@ TEST_F(PlatformerHazards, HomingShotsSteerTowardTheNearestMob) {
     PlatformerMode m;
     startPlayOnFlatWorld(m);
     const sf::Vector2f at(400.f, 150.f);
-    Bullet b = friendlyShot(at, {240.f, 0.f});
+    Bullet b = runnerShot(at, {240.f, 0.f});
     b.homing = true;
     m.bullets.push_back(b);
     // Two mobs the same distance away (up and down): the first one counts.
@@ -282,7 +276,7 @@ TEST_F(PlatformerHazards, MinesShotOrSteppedOn) {
         PlatformerMode m;
         startPlayOnFlatWorld(m, 400.f);
         m.traps.push_back(trapAt(0, {400.f, 304.f}, 16.f));
-        m.bullets.push_back(friendlyShot({392.f, 296.f}, {0.f, 0.f}));
+        m.bullets.push_back(runnerShot({392.f, 296.f}, {0.f, 0.f}));
         m.updateTraps(kFrame, nullptr);
         EXPECT_TRUE(m.traps.empty());
         EXPECT_FALSE(m.bullets[0].alive);
@@ -295,7 +289,7 @@ TEST_F(PlatformerHazards, MinesShotOrSteppedOn) {
         PlatformerMode m;
         startPlayOnFlatWorld(m, 400.f);
         m.traps.push_back(trapAt(0, {400.f, 304.f}, 16.f));
-        m.bullets.push_back(friendlyShot({391.f, 296.f}, {0.f, 0.f})); // box 389..393, mine 393..407
+        m.bullets.push_back(runnerShot({391.f, 296.f}, {0.f, 0.f})); // box 389..393, mine 393..407
         m.updateTraps(kFrame, nullptr);
         EXPECT_TRUE(m.traps.empty());
         EXPECT_TRUE(m.bullets[0].alive);

@@ -20,16 +20,6 @@ namespace {
 
 class GameArcade : public GameFixture {
 protected:
-    // A run on the arcade screen with an empty field and the ship at rest at
-    // (320, 320), hittable.
-    void emptyField(int w = 1) {
-        frame();
-        probe().startGame(false);
-        probe().wave() = w;
-        probe().setupWave(w, true);
-        clearField();
-        probe().player().invulnerableTime = 0.f;
-    }
     // Every invader at its slot and every rock at its target.
     void landStage() {
         for (Invader& invader : probe().invaders().invaders) {
@@ -244,7 +234,7 @@ TEST_F(GameArcade, RocksGlideInFromTheirSidesInDrawOrder) {
 }
 
 TEST_F(GameArcade, SaucerRaidDrawsItsSideFromTheLowBitAndIsCapped) {
-    emptyField(8); // intensity 3: three saucers a raid, the cap is 20 live rocks
+    startEmptyWave(8); // intensity 3: three saucers a raid, the cap is 20 live rocks
     const int trail = drawsUsed(1, [] {
         ParticleSystem p;
         p.sparkleTrail({0.f, 0.f});
@@ -288,13 +278,13 @@ TEST_F(GameArcade, SaucerRaidDrawsItsSideFromTheLowBitAndIsCapped) {
     }
 
     // Not before wave 4.
-    emptyField(3);
+    startEmptyWave(3);
     probe().trySpawnSaucer();
     EXPECT_TRUE(probe().asteroids().empty());
 }
 
 TEST_F(GameArcade, SpawnTimersWaitForTheStageAndReArmAfterEveryAttempt) {
-    emptyField(8);
+    startEmptyWave(8);
     addInvader({320.f, 100.f});
     // A rock still gliding in holds the timers.
     probe().asteroids().push_back(
@@ -339,7 +329,7 @@ TEST_F(GameArcade, SpawnTimersWaitForTheStageAndReArmAfterEveryAttempt) {
     EXPECT_EQ(probe().asteroids().size(), 1u);
 
     // A wave without saucers leaves its timer alone.
-    emptyField(3);
+    startEmptyWave(3);
     addInvader({320.f, 100.f});
     const float start = probe().saucerTimer();
     probe().updateSpawnTimers(0.05f);
@@ -347,7 +337,7 @@ TEST_F(GameArcade, SpawnTimersWaitForTheStageAndReArmAfterEveryAttempt) {
 }
 
 TEST_F(GameArcade, StageEnteringAndThreatsRemaining) {
-    emptyField(2);
+    startEmptyWave(2);
     EXPECT_FALSE(probe().stageEntering());
     EXPECT_FALSE(probe().stageThreatsRemaining());
 
@@ -379,7 +369,7 @@ TEST_F(GameArcade, StageEnteringAndThreatsRemaining) {
 // level clear and invasion
 
 TEST_F(GameArcade, ClearedWaveOnePausesThenPaysFiveHundredAndBringsWaveTwo) {
-    emptyField(1);
+    startEmptyWave(1);
     probe().player().pos = {100.f, 300.f};
     probe().player().arsenal.rapidTime = 10.f;
     probe().score() = 150;
@@ -418,7 +408,7 @@ TEST_F(GameArcade, ClearedWaveOnePausesThenPaysFiveHundredAndBringsWaveTwo) {
 }
 
 TEST_F(GameArcade, ALiveRockHoldsTheWaveAndANewThreatCancelsThePause) {
-    emptyField(2);
+    startEmptyWave(2);
     probe().asteroids().push_back(Asteroid({100.f, 60.f}, {}, AsteroidSize::Small, AsteroidKind::Rock));
     for (int i = 0; i < 120; ++i) {
         frame();
@@ -444,7 +434,7 @@ TEST_F(GameArcade, InvadersLandingAt352EndTheRunAtOnce) {
     };
     const Case cases[] = {{348.4f, false}, {348.5f, true}, {349.f, true}};
     for (const Case& c : cases) {
-        emptyField(1);
+        startEmptyWave(1);
         probe().lives() = 3;
         probe().lastLifeKaboom() = true;
         addInvader({320.f, c.y});
@@ -467,7 +457,7 @@ TEST_F(GameArcade, InvadersLandingAt352EndTheRunAtOnce) {
 // hyperspace and input
 
 TEST_F(GameArcade, HyperspaceOnePerPressWithItsEffectsEvenWhenRefused) {
-    emptyField(1);
+    startEmptyWave(1);
     const int ring = particlesOf([](ParticleSystem& p) { p.shockwaveRing({0.f, 0.f}); });
     struct Press {
         const char* name;
@@ -482,7 +472,7 @@ TEST_F(GameArcade, HyperspaceOnePerPressWithItsEffectsEvenWhenRefused) {
     plugPad();
     for (const Press& press : presses) {
         SCOPED_TRACE(press.name);
-        emptyField(1);
+        startEmptyWave(1);
         Player& ship = probe().player();
         bool& held = press.padY ? pad.joysticks[0].buttons[3] : pad.keys[static_cast<std::size_t>(press.key)];
         held = true;

@@ -215,6 +215,16 @@ protected:
         probe().startGame(false);
         clearField();
     }
+    // A run in wave w set up afresh with nothing on the field, the ship
+    // where the run put it and hittable.
+    void startEmptyWave(int w) {
+        frame();
+        probe().startGame(false);
+        probe().wave() = w;
+        probe().setupWave(w, true);
+        clearField();
+        probe().player().invulnerableTime = 0.f;
+    }
     void clearField() {
         probe().invaders().invaders.clear();
         probe().invaders().entering = false;

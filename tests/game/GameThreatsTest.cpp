@@ -31,12 +31,7 @@ public:
     // invaders, rocks, shots, pickups, effects, walk-ons, robot or visitors;
     // the ship at rest at (320, 320), hittable.
     void emptyRun(int w) {
-        frame();
-        probe().startGame(false);
-        probe().wave() = w;
-        probe().setupWave(w, true);
-        clearField();
-        probe().player().invulnerableTime = 0.f;
+        startEmptyWave(w);
         probe().nextDropExtraLife() = false;
         probe().robotTimer() = 1e6f;
         probe().randomEvents().actors.clear();
